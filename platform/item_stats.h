@@ -17,7 +17,7 @@ struct ItemStat {
 // The stats of many items at once, in any order of the paths: the items are
 // asked about folder by folder (each folder opened once, its items looked up
 // relative to it, so that a cold disk reads each folder's inodes together),
-// on two threads for long lists.
+// on up to four threads for long lists.
 std::vector<ItemStat> StatItems(const std::vector<std::string_view>& paths);
 
 }  // namespace kestrix::platform
