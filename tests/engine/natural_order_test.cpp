@@ -140,6 +140,15 @@ TEST(EntryOrderTest, NumbersUnknownLastInBothDirections) {
     EXPECT_EQ(OrderByNumber(sizes, true), (std::vector<std::size_t>{0, 3, 5, 2, 1, 4}));
 }
 
+// Times before 1970 are negative; the extremes and keys differing only in a
+// high or a low byte all keep their places in the order.
+TEST(EntryOrderTest, NumbersOfEitherSignAndAnySize) {
+    const std::vector<std::optional<std::int64_t>> times = {
+        -5, 3, INT64_MIN, INT64_MAX, 0, -5, std::int64_t{1} << 40, (std::int64_t{1} << 40) + 1, -256};
+    EXPECT_EQ(OrderByNumber(times, false), (std::vector<std::size_t>{2, 8, 0, 5, 4, 1, 6, 7, 3}));
+    EXPECT_EQ(OrderByNumber(times, true), (std::vector<std::size_t>{3, 7, 6, 1, 4, 0, 5, 8, 2}));
+}
+
 TEST(EntryOrderTest, UndatedEntriesFollowInNameOrder) {
     const std::vector<std::optional<std::string>> dates = {
         std::nullopt, "2024:07:15 10:31:02", std::nullopt, "2023:12:31 23:59:59", "2024:07:15 10:31:02",
