@@ -58,8 +58,10 @@ Batch GroupByFolder(const std::vector<std::string_view>& paths) {
         nameBytes += paths[i].size() - folder.size() + 1;
         // A list added folder by folder has its items together: no lookup for them.
         if (i == 0 || folder != previous) {
-            const auto [found, added] = groupOf.emplace(folder, static_cast<std::uint32_t>(groupSize.size()));
-            if (added) {
+            // Looked up before it is added: adding makes a node even for a folder already there.
+            auto found = groupOf.find(folder);
+            if (found == groupOf.end()) {
+                found = groupOf.emplace(folder, static_cast<std::uint32_t>(groupSize.size())).first;
                 groupSize.push_back(0);
                 batch.folder.push_back(folder);
             }
