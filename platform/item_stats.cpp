@@ -31,10 +31,11 @@ ItemStat FromStat(const struct stat& st) {
     return stat;
 }
 
-// The items in the order they are asked about: folder by folder, each
-// folder's names laid end to end. Every system call empties the address
-// caches of this machine's processor, so the loop around the calls reads and
-// writes consecutive memory instead of the list's scattered paths.
+// The items of a part of the list in the order they are asked about: folder
+// by folder, each folder's names laid end to end. Every system call empties
+// the address caches of this machine's processor, so the loop around the
+// calls reads and writes consecutive memory instead of the list's scattered
+// paths.
 struct Batch {
     std::vector<std::uint32_t> item;    // the position in the paths, of each one asked about
     std::vector<std::uint32_t> nameAt;  // where its name starts in `names`, ended by a zero byte
@@ -43,8 +44,8 @@ struct Batch {
     std::vector<std::size_t> groupBegin;   // the first one asked about of each group, then the end
 };
 
-Batch GroupByFolder(const std::vector<std::string_view>& paths) {
-    const std::size_t count = paths.size();
+Batch GroupByFolder(const std::vector<std::string_view>& paths, std::size_t first, std::size_t last) {
+    const std::size_t count = last - first;
     Batch batch;
     std::vector<std::uint32_t> groupOfItem(count);
     std::vector<std::size_t> groupSize;
@@ -53,9 +54,10 @@ Batch GroupByFolder(const std::vector<std::string_view>& paths) {
     std::uint32_t previousGroup = 0;
     std::size_t nameBytes = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + 8 < count) __builtin_prefetch(paths[i + 8].data());
-        const std::string_view folder = FolderPart(paths[i]);
-        nameBytes += paths[i].size() - folder.size() + 1;
+        const std::string_view path = paths[first + i];
+        if (i + 8 < count) __builtin_prefetch(paths[first + i + 8].data());
+        const std::string_view folder = FolderPart(path);
+        nameBytes += path.size() - folder.size() + 1;
         // A list added folder by folder has its items together: no lookup for them.
         if (i == 0 || folder != previous) {
             // Looked up before it is added: adding makes a node even for a folder already there.
@@ -77,7 +79,7 @@ Batch GroupByFolder(const std::vector<std::string_view>& paths) {
     std::vector<std::size_t> next(batch.groupBegin.begin(), batch.groupBegin.end() - 1);
     batch.item.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        batch.item[next[groupOfItem[i]]++] = static_cast<std::uint32_t>(i);
+        batch.item[next[groupOfItem[i]]++] = static_cast<std::uint32_t>(first + i);
     batch.nameAt.resize(count);
     batch.names.reserve(nameBytes);
     for (std::size_t k = 0; k < count; ++k) {
@@ -89,29 +91,28 @@ Batch GroupByFolder(const std::vector<std::string_view>& paths) {
     return batch;
 }
 
-// Asks about the items `first` to `last` (excluded) of the batch, each folder
+// Asks about the items `first` to `last` (excluded) of the paths, each folder
 // opened once and a name then looked up in it alone instead of walking the
 // whole path again.
-void StatRange(const std::vector<std::string_view>& paths, const Batch& batch, std::size_t first,
-               std::size_t last, std::vector<ItemStat>& stats) {
-    auto group =
-        static_cast<std::size_t>(std::upper_bound(batch.groupBegin.begin(), batch.groupBegin.end(), first) -
-                                 batch.groupBegin.begin() - 1);
-    for (std::size_t k = first; k < last; ++group) {
-        const std::size_t end = std::min(last, batch.groupBegin[group + 1]);
+void StatPart(const std::vector<std::string_view>& paths, std::size_t first, std::size_t last,
+              std::vector<ItemStat>& stats) {
+    const Batch batch = GroupByFolder(paths, first, last);
+    std::vector<ItemStat> asked(last - first);
+    for (std::size_t group = 0, k = 0; group < batch.folder.size(); ++group) {
         const std::string_view folder = batch.folder[group];
         const std::string open = folder.empty() ? std::string(".") : std::string(folder);
         const int folderFd = ::open(open.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        for (; k < end; ++k) {
+        for (; k < batch.groupBegin[group + 1]; ++k) {
             const char* name = batch.names.data() + batch.nameAt[k];
             struct stat st;
-            const bool asked = folderFd >= 0 && *name != '\0'
+            const bool known = folderFd >= 0 && *name != '\0'
                                    ? fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0
                                    : lstat(std::string(paths[batch.item[k]]).c_str(), &st) == 0;
-            if (asked) stats[k] = FromStat(st);
+            if (known) asked[k] = FromStat(st);
         }
         if (folderFd >= 0) close(folderFd);
     }
+    for (std::size_t k = 0; k < asked.size(); ++k) stats[batch.item[k]] = asked[k];
 }
 
 }  // namespace
@@ -119,19 +120,17 @@ void StatRange(const std::vector<std::string_view>& paths, const Batch& batch, s
 std::vector<ItemStat> StatItems(const std::vector<std::string_view>& paths) {
     // Folder by folder, whatever the order of the paths: each folder's
     // entries and inodes are read from the disk together, not at random.
-    const Batch batch = GroupByFolder(paths);
+    // Each thread groups its own part of the list.
     const std::size_t count = paths.size();
-    std::vector<ItemStat> asked(count);
+    std::vector<ItemStat> stats(count);
     const std::size_t parts = std::clamp<std::size_t>(count / kItemsPerThread, 1, kMostThreads);
     std::vector<std::thread> others;
     for (std::size_t part = 1; part < parts; ++part) {
         others.emplace_back(
-            [&, part] { StatRange(paths, batch, count * part / parts, count * (part + 1) / parts, asked); });
+            [&, part] { StatPart(paths, count * part / parts, count * (part + 1) / parts, stats); });
     }
-    StatRange(paths, batch, 0, count / parts, asked);
+    StatPart(paths, 0, count / parts, stats);
     for (std::thread& other : others) other.join();
-    std::vector<ItemStat> stats(count);
-    for (std::size_t k = 0; k < count; ++k) stats[batch.item[k]] = asked[k];
     return stats;
 }
 
