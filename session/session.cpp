@@ -561,6 +561,9 @@ void Session::sortEntries(SortKey key) {
     // and one to free.
     std::string keyBytes;
     auto nameKeys = [&] {
+        // Asked afresh: while the dates are read the list may take new entries
+        // (its old ones gone once nobody holds them), of the same paths.
+        const std::vector<ListEntry>& entries = entries_.entries();
         std::size_t pathBytes = 0;
         for (const ListEntry& entry : entries) pathBytes += entry.current.size();
         // A key is about three times its name, and a name mostly under half its path.
