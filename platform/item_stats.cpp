@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -126,8 +127,14 @@ std::vector<ItemStat> StatItems(const std::vector<std::string_view>& paths) {
     const std::size_t parts = std::clamp<std::size_t>(count / kItemsPerThread, 1, kMostThreads);
     std::vector<std::thread> others;
     for (std::size_t part = 1; part < parts; ++part) {
-        others.emplace_back(
-            [&, part] { StatPart(paths, count * part / parts, count * (part + 1) / parts, stats); });
+        const std::size_t first = count * part / parts;
+        const std::size_t last = count * (part + 1) / parts;
+        try {
+            others.emplace_back([&paths, &stats, first, last] { StatPart(paths, first, last, stats); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one asks about that part too.
+            StatPart(paths, first, last, stats);
+        }
     }
     StatPart(paths, 0, count / parts, stats);
     for (std::thread& other : others) other.join();
