@@ -33,10 +33,10 @@ ItemStat FromStat(const struct stat& st) {
 }
 
 // The items of a part of the list in the order they are asked about: folder
-// by folder, each folder's names laid end to end. Every system call empties
-// the address caches of this machine's processor, so the loop around the
-// calls reads and writes consecutive memory instead of the list's scattered
-// paths.
+// by folder, each folder's names laid end to end. Where the kernel's pages
+// are isolated from the process's, a system call empties the processor's
+// address caches: the loop around the calls reads and writes consecutive
+// memory instead of the list's scattered paths.
 struct Batch {
     std::vector<std::uint32_t> item;    // the position in the paths, of each one asked about
     std::vector<std::uint32_t> nameAt;  // where its name starts in `names`, ended by a zero byte
