@@ -57,6 +57,10 @@ const OrderCase kOrderCases[] = {
     {"OtherMarkedLettersBesideTheirBase", {"f", "é", "e", "ę"}, {"e", "é", "ę", "f"}},
     {"OtherAlphabetsAfterLatin", {"жук", "zebra", "ant"}, {"ant", "zebra", "жук"}},
     {"BytesThatAreNotUtf8LastOfAll", {"b", "\xff", "a"}, {"a", "b", "\xff"}},
+    // Names longer than most keep the case of every letter, the first ones too.
+    {"CaseOfEveryLetterOfLongNames",
+     {"A" + std::string(299, 'a') + "b", std::string(300, 'a') + "B", std::string(300, 'a') + "b"},
+     {std::string(300, 'a') + "b", std::string(300, 'a') + "B", "A" + std::string(299, 'a') + "b"}},
 };
 
 class NaturalOrderTest : public testing::TestWithParam<OrderCase> {};
