@@ -34,7 +34,23 @@ std::vector<std::string> Names() {
     return names;
 }
 
+// The keys of a whole list share one buffer, as a sort builds them.
 void BM_NaturalSortKeys(benchmark::State& state) {
+    const std::vector<std::string> names = Names();
+    for (auto _ : state) {
+        std::string keys;
+        std::vector<std::size_t> ends;
+        ends.reserve(names.size());
+        for (const std::string& name : names) {
+            kestrix::AppendNaturalSortKey(name, keys);
+            ends.push_back(keys.size());
+        }
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+BENCHMARK(BM_NaturalSortKeys)->Unit(benchmark::kMillisecond);
+
+void BM_NaturalSortKeyEach(benchmark::State& state) {
     const std::vector<std::string> names = Names();
     for (auto _ : state) {
         std::vector<std::string> keys;
@@ -43,12 +59,13 @@ void BM_NaturalSortKeys(benchmark::State& state) {
         benchmark::DoNotOptimize(keys.data());
     }
 }
-BENCHMARK(BM_NaturalSortKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NaturalSortKeyEach)->Unit(benchmark::kMillisecond);
 
 void BM_OrderByKeys(benchmark::State& state) {
     std::vector<std::string> keys;
     for (const std::string& name : Names()) keys.push_back(kestrix::NaturalSortKey(name));
-    for (auto _ : state) benchmark::DoNotOptimize(kestrix::OrderByText(keys, false).data());
+    const std::vector<std::string_view> views(keys.begin(), keys.end());
+    for (auto _ : state) benchmark::DoNotOptimize(kestrix::OrderByText(views, false).data());
 }
 BENCHMARK(BM_OrderByKeys)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrix {
@@ -13,6 +14,7 @@ namespace kestrix {
 // new position, the old position of the entry that goes there.
 
 // Keys compared as bytes (NaturalSortKey gives such keys).
+std::vector<std::size_t> OrderByText(const std::vector<std::string_view>& keys, bool descending);
 std::vector<std::size_t> OrderByText(const std::vector<std::string>& keys, bool descending);
 
 // Numbers (sizes, times); entries without one come after the others in either
@@ -23,7 +25,7 @@ std::vector<std::size_t> OrderByNumber(const std::vector<std::optional<std::int6
 // entries without one come after the others in either direction, in the
 // ascending order of their `nameKeys`.
 std::vector<std::size_t> OrderByDateTaken(const std::vector<std::optional<std::string>>& dates,
-                                          const std::vector<std::string>& nameKeys, bool descending);
+                                          const std::vector<std::string_view>& nameKeys, bool descending);
 
 // Whether `order` leaves every entry where it is.
 bool KeepsPlaces(const std::vector<std::size_t>& order);

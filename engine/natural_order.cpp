@@ -75,12 +75,38 @@ void AppendCodePoint(std::string& out, char32_t c) {
     out.push_back(static_cast<char>((c & 0x7F) + 1));
 }
 
+// A name's secondary weights, in a buffer on the stack unless the name is long.
+class SecondaryWeights {
+public:
+    explicit SecondaryWeights(std::size_t most) {
+        if (most > sizeof(small_)) large_.reserve(most);
+    }
+    void push_back(char weight) {
+        if (size_ < sizeof(small_)) {
+            small_[size_++] = weight;
+            return;
+        }
+        if (large_.empty()) large_.assign(small_, size_);
+        large_.push_back(weight);
+        ++size_;
+    }
+    std::string_view view() const {
+        return size_ <= sizeof(small_) ? std::string_view(small_, size_) : std::string_view(large_);
+    }
+
+private:
+    char small_[256];
+    std::size_t size_ = 0;
+    std::string large_;
+};
+
 }  // namespace
 
-std::string NaturalSortKey(std::string_view name) {
-    std::string primary;
-    std::string secondary;
-    primary.reserve(name.size() * 2 + 8);
+void AppendNaturalSortKey(std::string_view name, std::string& key) {
+    // The primary weights go straight into the key; the secondary ones, at
+    // most one per byte of the name, wait on the stack for common names.
+    std::string& primary = key;
+    SecondaryWeights secondary(name.size());
     for (std::size_t pos = 0; pos < name.size();) {
         const auto byte = static_cast<unsigned char>(name[pos]);
         if (byte >= '0' && byte <= '9') {
@@ -140,13 +166,16 @@ std::string NaturalSortKey(std::string_view name) {
         }
         secondary.push_back(caseWeight);
     }
-    std::string key;
-    key.reserve(primary.size() + secondary.size() + name.size() + 2);
-    key.append(primary);
     key.push_back('\0');
-    key.append(secondary);
+    key.append(secondary.view());
     key.push_back('\0');
     key.append(name);
+}
+
+std::string NaturalSortKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size() * 3 + 8);
+    AppendNaturalSortKey(name, key);
     return key;
 }
 

@@ -17,5 +17,7 @@ namespace kestrix {
 // The key of a name, compared as bytes (std::string's operator<), gives that
 // order, so a list is sorted by computing each name's key once.
 std::string NaturalSortKey(std::string_view name);
+// The same key appended to `key`, so that the keys of a whole list can share one buffer.
+void AppendNaturalSortKey(std::string_view name, std::string& key);
 
 }  // namespace kestrix

@@ -1,6 +1,8 @@
 #include "item_stats.h"
 
+#include <algorithm>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -14,8 +16,12 @@ namespace kestrix::platform {
 
 namespace {
 
-// Below this many items a second thread costs more than it saves.
-constexpr std::size_t kTwoThreadsFrom = 4096;
+// Each thread takes at least this many items: below it a thread costs more
+// than it saves. Up to four threads ask at once: while the caches are warm a
+// thread per processor is enough, but a cold disk is read faster when it has
+// several lookups to answer at a time.
+constexpr std::size_t kItemsPerThread = 4096;
+constexpr std::size_t kMostThreads = 4;
 
 ItemStat FromStat(const struct stat& st) {
     ItemStat stat;
@@ -26,60 +32,112 @@ ItemStat FromStat(const struct stat& st) {
     return stat;
 }
 
-void StatRange(const std::vector<std::string_view>& paths, const std::size_t* first, const std::size_t* last,
-               std::vector<ItemStat>& stats) {
-    // Every folder opened once; a name is then looked up in it alone instead
-    // of walking the whole path again.
-    std::string_view folder;
-    int folderFd = -1;
-    bool opened = false;
-    std::string name;
-    for (const std::size_t* at = first; at != last; ++at) {
-        const std::size_t i = *at;
-        if (!opened || FolderPart(paths[i]) != folder) {
-            if (folderFd >= 0) close(folderFd);
-            folder = FolderPart(paths[i]);
-            const std::string open = folder.empty() ? std::string(".") : std::string(folder);
-            folderFd = ::open(open.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            opened = true;
+// The items of a part of the list in the order they are asked about: folder
+// by folder, each folder's names laid end to end. Where the kernel's pages
+// are isolated from the process's, a system call empties the processor's
+// address caches: the loop around the calls reads and writes consecutive
+// memory instead of the list's scattered paths.
+struct Batch {
+    std::vector<std::uint32_t> item;    // the position in the paths, of each one asked about
+    std::vector<std::uint32_t> nameAt;  // where its name starts in `names`, ended by a zero byte
+    std::string names;
+    std::vector<std::string_view> folder;  // of each group
+    std::vector<std::size_t> groupBegin;   // the first one asked about of each group, then the end
+};
+
+Batch GroupByFolder(const std::vector<std::string_view>& paths, std::size_t first, std::size_t last) {
+    const std::size_t count = last - first;
+    Batch batch;
+    std::vector<std::uint32_t> groupOfItem(count);
+    std::vector<std::size_t> groupSize;
+    std::unordered_map<std::string_view, std::uint32_t> groupOf;
+    std::string_view previous;
+    std::uint32_t previousGroup = 0;
+    std::size_t nameBytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view path = paths[first + i];
+        if (i + 8 < count) __builtin_prefetch(paths[first + i + 8].data());
+        const std::string_view folder = FolderPart(path);
+        nameBytes += path.size() - folder.size() + 1;
+        // A list added folder by folder has its items together: no lookup for them.
+        if (i == 0 || folder != previous) {
+            // Looked up before it is added: adding makes a node even for a folder already there.
+            auto found = groupOf.find(folder);
+            if (found == groupOf.end()) {
+                found = groupOf.emplace(folder, static_cast<std::uint32_t>(groupSize.size())).first;
+                groupSize.push_back(0);
+                batch.folder.push_back(folder);
+            }
+            previous = folder;
+            previousGroup = found->second;
         }
-        name.assign(NamePart(paths[i]));
-        struct stat st;
-        const bool asked = folderFd >= 0 && !name.empty()
-                               ? fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
-                               : lstat(std::string(paths[i]).c_str(), &st) == 0;
-        if (asked) stats[i] = FromStat(st);
+        groupOfItem[i] = previousGroup;
+        ++groupSize[previousGroup];
     }
-    if (folderFd >= 0) close(folderFd);
+    batch.groupBegin.resize(groupSize.size() + 1);
+    for (std::size_t group = 0; group < groupSize.size(); ++group)
+        batch.groupBegin[group + 1] = batch.groupBegin[group] + groupSize[group];
+    std::vector<std::size_t> next(batch.groupBegin.begin(), batch.groupBegin.end() - 1);
+    batch.item.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        batch.item[next[groupOfItem[i]]++] = static_cast<std::uint32_t>(first + i);
+    batch.nameAt.resize(count);
+    batch.names.reserve(nameBytes);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + 8 < count) __builtin_prefetch(paths[batch.item[k + 8]].data());
+        batch.nameAt[k] = static_cast<std::uint32_t>(batch.names.size());
+        batch.names.append(NamePart(paths[batch.item[k]]));
+        batch.names.push_back('\0');
+    }
+    return batch;
+}
+
+// Asks about the items `first` to `last` (excluded) of the paths, each folder
+// opened once and a name then looked up in it alone instead of walking the
+// whole path again.
+void StatPart(const std::vector<std::string_view>& paths, std::size_t first, std::size_t last,
+              std::vector<ItemStat>& stats) {
+    const Batch batch = GroupByFolder(paths, first, last);
+    std::vector<ItemStat> asked(last - first);
+    for (std::size_t group = 0, k = 0; group < batch.folder.size(); ++group) {
+        const std::string_view folder = batch.folder[group];
+        const std::string open = folder.empty() ? std::string(".") : std::string(folder);
+        const int folderFd = ::open(open.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        for (; k < batch.groupBegin[group + 1]; ++k) {
+            const char* name = batch.names.data() + batch.nameAt[k];
+            struct stat st;
+            const bool known = folderFd >= 0 && *name != '\0'
+                                   ? fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0
+                                   : lstat(std::string(paths[batch.item[k]]).c_str(), &st) == 0;
+            if (known) asked[k] = FromStat(st);
+        }
+        if (folderFd >= 0) close(folderFd);
+    }
+    for (std::size_t k = 0; k < asked.size(); ++k) stats[batch.item[k]] = asked[k];
 }
 
 }  // namespace
 
 std::vector<ItemStat> StatItems(const std::vector<std::string_view>& paths) {
-    std::vector<ItemStat> stats(paths.size());
     // Folder by folder, whatever the order of the paths: each folder's
     // entries and inodes are read from the disk together, not at random.
-    std::unordered_map<std::string_view, std::size_t> groupOf;
-    std::vector<std::vector<std::size_t>> groups;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const auto [found, added] = groupOf.emplace(FolderPart(paths[i]), groups.size());
-        if (added) groups.emplace_back();
-        groups[found->second].push_back(i);
+    // Each thread groups its own part of the list.
+    const std::size_t count = paths.size();
+    std::vector<ItemStat> stats(count);
+    const std::size_t parts = std::clamp<std::size_t>(count / kItemsPerThread, 1, kMostThreads);
+    std::vector<std::thread> others;
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t first = count * part / parts;
+        const std::size_t last = count * (part + 1) / parts;
+        try {
+            others.emplace_back([&paths, &stats, first, last] { StatPart(paths, first, last, stats); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one asks about that part too.
+            StatPart(paths, first, last, stats);
+        }
     }
-    std::vector<std::size_t> order;
-    order.reserve(paths.size());
-    for (const std::vector<std::size_t>& group : groups)
-        order.insert(order.end(), group.begin(), group.end());
-    const std::size_t* begin = order.data();
-    const std::size_t* end = begin + order.size();
-    if (paths.size() < kTwoThreadsFrom) {
-        StatRange(paths, begin, end, stats);
-        return stats;
-    }
-    const std::size_t* half = begin + order.size() / 2;
-    std::thread second([&] { StatRange(paths, half, end, stats); });
-    StatRange(paths, begin, half, stats);
-    second.join();
+    StatPart(paths, 0, count / parts, stats);
+    for (std::thread& other : others) other.join();
     return stats;
 }
 

@@ -14,10 +14,10 @@ struct ItemStat {
     std::int64_t modifiedNs = 0;  // nanoseconds since the epoch
 };
 
-// The stats of many items at once, in any order of the paths: the items are
-// asked about folder by folder (each folder opened once, its items looked up
-// relative to it, so that a cold disk reads each folder's inodes together),
-// on two threads for long lists.
+// The stats of many items at once, in any order of the paths: the list is
+// split between up to four threads for long lists, and each asks about its
+// part folder by folder (each folder opened once, its items looked up
+// relative to it, so that a cold disk reads each folder's inodes together).
 std::vector<ItemStat> StatItems(const std::vector<std::string_view>& paths);
 
 }  // namespace kestrix::platform

@@ -557,13 +557,26 @@ void Session::sortEntries(SortKey key) {
     const bool descending = sortedBy_ && sortedBy_->key == key && !sortedBy_->descending;
     const std::vector<ListEntry>& entries = entries_.entries();
     const std::size_t count = entries.size();
+    // The names' keys lie end to end in one buffer: no allocation per entry,
+    // and one to free.
+    std::string keyBytes;
     auto nameKeys = [&] {
-        std::vector<std::string> keys;
-        keys.reserve(count);
+        // Asked afresh: while the dates are read the list may take new entries
+        // (its old ones gone once nobody holds them), of the same paths.
+        const std::vector<ListEntry>& entries = entries_.entries();
+        std::size_t pathBytes = 0;
+        for (const ListEntry& entry : entries) pathBytes += entry.current.size();
+        // A key is about three times its name, and a name mostly under half its path.
+        keyBytes.reserve(pathBytes * 3 / 2);
+        std::vector<std::size_t> ends(count);
         for (std::size_t i = 0; i < count; ++i) {
             if (i + 8 < count) __builtin_prefetch(entries[i + 8].current.data());
-            keys.push_back(NaturalSortKey(NamePart(entries[i].current)));
+            AppendNaturalSortKey(NamePart(entries[i].current), keyBytes);
+            ends[i] = keyBytes.size();
         }
+        std::vector<std::string_view> keys(count);
+        for (std::size_t i = 0, start = 0; i < count; start = ends[i++])
+            keys[i] = std::string_view(keyBytes).substr(start, ends[i] - start);
         return keys;
     };
     auto stats = [&] {

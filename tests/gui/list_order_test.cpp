@@ -205,6 +205,25 @@ TEST_F(ListOrderTest, DatesReadWhileTheListChangedAreNotUsed) {
     EXPECT_EQ(list(), "a=1a b=2b");
 }
 
+// The numbering changed while the dates were read: the list then holds its
+// entries anew, and the old ones are gone once nobody holds them. The
+// undated entries still follow their names.
+TEST_F(ListOrderTest, UndatedFollowTheirNamesAfterTheListTookNewEntries) {
+    numberFromOne();
+    for (const char* name : {"zzzzzzzzzzzzzzzzzzzzzzzz_b.txt", "aaaaaaaaaaaaaaaaaaaaaaaa_a.txt"})
+        session->addPath(path(name));
+    session->setDatesTakenReader([&](const std::vector<std::string>&) {
+        auto held = session->entryList().snapshot();
+        type("Edit8", QStringLiteral("5"));
+        held.reset();
+        return std::optional(std::vector<std::optional<std::string>>{std::nullopt, std::nullopt});
+    });
+    trigger("wedugdatywykonaniazdjcia1");
+    EXPECT_EQ(list(),
+              "aaaaaaaaaaaaaaaaaaaaaaaa_a.txt=5aaaaaaaaaaaaaaaaaaaaaaaa_a.txt "
+              "zzzzzzzzzzzzzzzzzzzzzzzz_b.txt=6zzzzzzzzzzzzzzzzzzzzzzzz_b.txt");
+}
+
 // A list with an entry added since its last sort is no longer in that order:
 // the same sort goes up again.
 TEST_F(ListOrderTest, SortAfterAddingAscendsAgain) {

@@ -49,18 +49,19 @@ TEST(StatItems, SizeTimeAndKindOfEachItemItself) {
     EXPECT_EQ(stats[4].size, 5u);
 }
 
-// Long lists are split between two threads; every item still gets its own stat.
-TEST(StatItems, LongListsInTwoFoldersInterleaved) {
+// Long lists are split between threads, here within folders, whose items
+// lie scattered through the list; every item still gets its own stat.
+TEST(StatItems, LongListsInThreeFoldersInterleaved) {
     TempFolder temp;
-    ASSERT_EQ(mkdir((temp / "x").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((temp / "y").c_str(), 0755), 0);
+    const char* folders[] = {"x/", "y/", "z/"};
+    for (const char* folder : folders) ASSERT_EQ(mkdir((temp / folder).c_str(), 0755), 0);
     std::vector<std::string> paths;
-    for (int i = 0; i < 5000; ++i) {
-        paths.push_back(temp / ((i % 2 ? "x/" : "y/") + std::to_string(i)));
+    for (int i = 0; i < 12'500; ++i) {
+        paths.push_back(temp / (folders[i % 3] + std::to_string(i)));
         ASSERT_TRUE(WriteFile(paths.back(), std::string(static_cast<size_t>(i % 7), 'z')));
     }
     const std::vector<ItemStat> stats = StatItems(std::vector<std::string_view>(paths.begin(), paths.end()));
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 12'500; ++i) {
         ASSERT_TRUE(stats[static_cast<size_t>(i)].known) << i;
         ASSERT_EQ(stats[static_cast<size_t>(i)].size, static_cast<std::uint64_t>(i % 7)) << i;
     }
