@@ -36,7 +36,7 @@ public:
         thread_.join();
     }
 
-    void submit(std::uint64_t generation, std::shared_ptr<const std::vector<ListEntry>> entries) {
+    void submit(std::uint64_t generation, std::shared_ptr<const EntryStore> entries) {
         {
             const std::lock_guard lock(mutex_);
             job_ = Job{generation, std::move(entries)};
@@ -49,7 +49,7 @@ public:
     void supersede(std::uint64_t generation) { newest_ = generation; }
 
     // Plays the run on the caller's thread, with the folders the worker knows.
-    std::vector<ConflictMark> predictHere(const std::vector<ListEntry>& entries) {
+    std::vector<ConflictMark> predictHere(const EntryStore& entries) {
         const std::lock_guard lock(folderMutex_);
         return PredictRun(entries, {}, &folders_).value_or(std::vector<ConflictMark>{});
     }
@@ -57,7 +57,7 @@ public:
 private:
     struct Job {
         std::uint64_t generation;
-        std::shared_ptr<const std::vector<ListEntry>> entries;
+        std::shared_ptr<const EntryStore> entries;
     };
 
     void loop() {
@@ -121,7 +121,7 @@ void ConflictWatch::nextGeneration() {
 
 void ConflictWatch::recheckNow() {
     if (paused_) return recheckSoon();
-    recheckNow(PredictWithoutDisk(list_.entries()));
+    recheckNow(PredictWithoutDisk(list_.store()));
 }
 
 void ConflictWatch::recheckNow(std::vector<ConflictMark> withoutDisk) {
@@ -145,7 +145,7 @@ void ConflictWatch::checkPending() {
     if (shownGeneration_ != generation_) {
         // Entries were added, removed or moved: until the disk part is in, the
         // marks they carry stay beside those of the part without the disk.
-        std::vector<ConflictMark> marks = PredictWithoutDisk(list_.entries());
+        std::vector<ConflictMark> marks = PredictWithoutDisk(list_.store());
         for (int row = 0; row < list_.count(); ++row) {
             if (!marks[static_cast<size_t>(row)].failing())
                 marks[static_cast<size_t>(row)] = list_.markAt(row);
@@ -163,7 +163,7 @@ void ConflictWatch::settleNow() {
     if (settled()) return;
     soon_->stop();
     nextGeneration();
-    show(worker_->predictHere(list_.entries()), true);
+    show(worker_->predictHere(list_.store()), true);
 }
 
 void ConflictWatch::diskPartDone(std::uint64_t generation, std::vector<ConflictMark> marks) {

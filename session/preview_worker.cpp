@@ -20,7 +20,7 @@ PreviewWorker::~PreviewWorker() {
     thread_.join();
 }
 
-void PreviewWorker::submit(std::uint64_t generation, std::shared_ptr<const std::vector<ListEntry>> entries,
+void PreviewWorker::submit(std::uint64_t generation, std::shared_ptr<const EntryStore> entries,
                            RenameRules rules) {
     {
         const std::lock_guard lock(mutex_);
@@ -62,17 +62,18 @@ void PreviewWorker::loop() {
 }
 
 std::optional<PreviewWorker::Result> PreviewWorker::propose(const Job& job) {
-    const std::vector<ListEntry>& entries = *job.entries;
+    const EntryStore& entries = *job.entries;
     const auto count = static_cast<std::int64_t>(entries.size());
     Result result;
     result.generation = job.generation;
+    std::string current;
     std::string path;
     for (std::size_t row = 0; row < entries.size(); ++row) {
         if (row % 4096 == 0 && newest_.load() != job.generation) return std::nullopt;
-        const ListEntry& entry = entries[row];
+        entries.current(row, current);
         const MissingFact missing =
-            ProposePath(entry.current, static_cast<std::int64_t>(row), count, job.rules, entry.kind, path);
-        if (path == entry.proposed && missing == entry.missing) continue;
+            ProposePath(current, static_cast<std::int64_t>(row), count, job.rules, entries.kind(row), path);
+        if (missing == entries.missing(row) && entries.proposes(row, path)) continue;
         result.rows.push_back(static_cast<std::uint32_t>(row));
         result.proposed.push_back(path);
         result.missing.push_back(missing);

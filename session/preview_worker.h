@@ -13,6 +13,7 @@
 
 #include "engine/list_entry.h"
 #include "engine/rename_rules.h"
+#include "session/entry_store.h"
 #include "session/run_prediction.h"
 
 namespace kestrix::session {
@@ -39,8 +40,7 @@ public:
 
     // Proposes anew every entry of `entries` (a list of that many) from `rules`,
     // which must not ask for facts of items (they would be read on this thread).
-    void submit(std::uint64_t generation, std::shared_ptr<const std::vector<ListEntry>> entries,
-                RenameRules rules);
+    void submit(std::uint64_t generation, std::shared_ptr<const EntryStore> entries, RenameRules rules);
     // Work for an older generation is no longer wanted.
     void abandon(std::uint64_t generation);
     // Frees a result's strings here instead of on the caller's thread.
@@ -49,7 +49,7 @@ public:
 private:
     struct Job {
         std::uint64_t generation;
-        std::shared_ptr<const std::vector<ListEntry>> entries;
+        std::shared_ptr<const EntryStore> entries;
         RenameRules rules;
     };
 

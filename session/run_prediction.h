@@ -52,6 +52,13 @@ std::vector<ConflictMark> PredictWithoutDisk(const std::vector<ListEntry>& entri
                                              const std::vector<std::uint32_t>& rows,
                                              const std::vector<std::string>& proposed,
                                              const std::vector<MissingFact>& missing);
+// The same of the entries of a list.
+class EntryStore;
+std::vector<ConflictMark> PredictWithoutDisk(const EntryStore& entries);
+std::vector<ConflictMark> PredictWithoutDisk(const EntryStore& entries,
+                                             const std::vector<std::uint32_t>& rows,
+                                             const std::vector<std::string>& proposed,
+                                             const std::vector<MissingFact>& missing);
 
 // Every conflict of a run over `entries` started now: the run is played in
 // list order with the decisions the run takes (folder renames re-pointing
@@ -62,6 +69,9 @@ std::vector<ConflictMark> PredictWithoutDisk(const std::vector<ListEntry>& entri
 // earlier prediction is not read again unless it changed since.
 class FolderCache;
 std::optional<std::vector<ConflictMark>> PredictRun(const std::vector<ListEntry>& entries,
+                                                    const std::function<bool()>& cancelled = {},
+                                                    FolderCache* cache = nullptr);
+std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore& entries,
                                                     const std::function<bool()>& cancelled = {},
                                                     FolderCache* cache = nullptr);
 

@@ -72,22 +72,29 @@ public:
             return;
         }
         const auto position = static_cast<std::int64_t>(existing_) + static_cast<std::int64_t>(built_.size());
-        built_.push_back(TransformPath(folder, name, position, position, rules_, kind));
+        path_.assign(folder).append(name);
+        const MissingFact missing = ProposePath(path_, position, position, rules_, kind, proposed_);
+        built_.append(folder, name, proposed_, kind, missing);
     }
 
-    std::vector<ListEntry> take() { return std::move(built_); }
+    EntryStore take() { return std::move(built_); }
 
 private:
     const RenameRules& rules_;
     int existing_;
     LeftOutItems& leftOut_;
-    std::vector<ListEntry> built_;
+    EntryStore built_;
+    std::string path_;  // room for the paths of one entry after another
+    std::string proposed_;
 };
 
-bool SamePaths(const std::vector<ListEntry>& entries, const std::vector<std::string>& paths) {
+bool SamePaths(const EntryStore& entries, const std::vector<std::string>& paths) {
     if (entries.size() != paths.size()) return false;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (entries[i].current != paths[i]) return false;
+        const std::string_view folder = entries.folder(i);
+        if (!paths[i].starts_with(folder) ||
+            std::string_view(paths[i]).substr(folder.size()) != entries.name(i))
+            return false;
     }
     return true;
 }
@@ -265,17 +272,7 @@ void Session::submitToPreviewWorker() {
 
 void Session::backgroundProposed(PreviewWorker::Result result) {
     if (result.generation == previewGeneration_ && !previewComplete()) {
-        size_t next = 0;
-        if (!result.rows.empty()) {
-            entries_.rebuildRows(static_cast<int>(result.rows.front()), static_cast<int>(result.rows.back()),
-                                 [&](int row, ListEntry& entry) {
-                                     if (result.rows[next] != static_cast<std::uint32_t>(row)) return false;
-                                     entry.proposed.swap(result.proposed[next]);
-                                     entry.missing = result.missing[next];
-                                     ++next;
-                                     return true;
-                                 });
-        }
+        entries_.setProposals(result.rows, result.proposed, result.missing);
         previewCompleted(std::move(result.marks));
     }
     // The paths replaced are freed on the worker.
@@ -317,30 +314,17 @@ bool Session::proposeAnew(int first, int last, const RenameRules& rules) {
     bool changed = false;
     // Only the proposed path decides whether an entry is rewritten; the list
     // signals the rewritten rows in runs, so a view keeps its current item.
-    // Each path is built in one buffer and copied over the entry's old one,
-    // which mostly has room for it (a renumbered path keeps its length): no
-    // allocation per entry. A path that outgrows its room gets one of its own
-    // size, not the doubled one a growing string would take.
-    std::string proposed;
-    entries_.rebuildRows(first, last, [&](int row, ListEntry& entry) {
-        // The paths of a sorted list lie scattered in memory: the next ones
-        // are fetched while this one is built. The list is asked each time, as
-        // rebuilding may have given it entries of its own apart from a snapshot.
-        const std::vector<ListEntry>& all = entries_.entries();
-        if (const auto ahead = static_cast<std::size_t>(row) + 8; ahead < all.size()) {
-            __builtin_prefetch(all[ahead].current.data());
-            __builtin_prefetch(all[ahead].proposed.data());
-        }
-        const MissingFact missing = ProposePath(entry.current, row, count, rules, entry.kind, proposed);
-        if (proposed == entry.proposed && missing == entry.missing) return false;
-        if (entry.proposed.capacity() >= proposed.size()) {
-            entry.proposed.assign(proposed);
-        } else {
-            entry.proposed = std::string(proposed);
-        }
-        entry.missing = missing;
-        changed = true;
-        return true;
+    // Each path is built in one buffer, which the list copies where the
+    // proposal changed: no allocation per entry.
+    std::string current;
+    entries_.proposeRows(first, last, [&](int row, std::string& proposed, MissingFact& missing) {
+        // Asked each time: a change may have given the list a store of its own apart from a snapshot.
+        const EntryStore& entries = entries_.store();
+        const auto at = static_cast<std::size_t>(row);
+        entries.current(at, current);
+        const MissingFact was = missing;
+        missing = ProposePath(current, row, count, rules, entries.kind(at), proposed);
+        if (missing != was || !entries.proposes(at, proposed)) changed = true;
     });
     return changed;
 }
@@ -615,7 +599,7 @@ void Session::sortEntries(SortKey key) {
                 std::optional<std::vector<std::optional<std::string>>> read = datesTaken_(paths);
                 // Stopped, or the list changed while the dates were read (a
                 // reader may let the window take input meanwhile).
-                if (!read || read->size() != count || !SamePaths(entries_.entries(), paths)) return;
+                if (!read || read->size() != count || !SamePaths(entries_.store(), paths)) return;
                 dates = std::move(*read);
             }
             order = OrderByDateTaken(dates, nameKeys(), descending);
@@ -919,7 +903,7 @@ void Session::cachedFacts(std::string_view path, std::int64_t index, FactKinds w
     if (!factsCaughtUp_) {
         metadata_.catchUp();
         factsCaughtUp_ = proposing_;
-        if (proposing_) factsSnapshot_.refresh(metadata_, entries_.entries(), fields);
+        if (proposing_) factsSnapshot_.refresh(metadata_, entries_.store(), fields);
     }
     const FactsSnapshot::Row* row = nullptr;
     FactsSnapshot::Lookup lookup = FactsSnapshot::Lookup::Moved;
@@ -928,7 +912,7 @@ void Session::cachedFacts(std::string_view path, std::int64_t index, FactKinds w
         // The list changed since the snapshot (a sort, say): taken anew once.
         if (lookup == FactsSnapshot::Lookup::Moved && !factsSnapshotRetaken_) {
             factsSnapshotRetaken_ = true;
-            factsSnapshot_.refresh(metadata_, entries_.entries(), fields, true);
+            factsSnapshot_.refresh(metadata_, entries_.store(), fields, true);
             lookup = factsSnapshot_.find(index, path, row);
         }
     }
