@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include "session/folder_cache.h"
@@ -77,8 +78,17 @@ private:
                 marks = PredictRun(
                     *job.entries, [&] { return newest_.load() != job.generation; }, &folders_);
             }
+            const std::size_t count = job.entries->size();
             // The list changes its entries in place again once nobody holds them.
             job.entries.reset();
+            // Adding or removing many entries leaves much freed memory between
+            // what the list and the listings keep; it goes back to the system
+            // once the marks follow, rather than stay with the process. (A
+            // keystroke's play reuses what the one before freed.)
+            if (marks && count != trimmedAt_ && newest_.load() == job.generation) {
+                malloc_trim(0);
+                trimmedAt_ = count;
+            }
             if (marks) done_(job.generation, std::move(*marks));
         }
     }
@@ -93,6 +103,7 @@ private:
     // reads none of them again.
     std::mutex folderMutex_;
     FolderCache folders_;
+    std::size_t trimmedAt_ = 0;  // the entry count at the last return of freed memory
     std::thread thread_;
 };
 

@@ -98,6 +98,12 @@ void EntryStore::compactProposals() {
     deadProposals_ = 0;
 }
 
+void EntryStore::shrinkToFit() {
+    rows_.shrink_to_fit();
+    names_.shrink_to_fit();
+    proposals_.shrink_to_fit();
+}
+
 void EntryStore::current(std::size_t row, std::string& path) const {
     path.assign(folder(row)).append(name(row));
 }

@@ -29,6 +29,8 @@ public:
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
     void reserve(std::size_t rows) { rows_.reserve(rows); }
+    // Gives back the room kept for growth (once a long adding is over).
+    void shrinkToFit();
 
     // The current path's folder part (ending with '/', or empty) and name.
     std::string_view folder(std::size_t row) const { return folders_[rows_[row].folder]; }

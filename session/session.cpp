@@ -77,7 +77,10 @@ public:
         built_.append(folder, name, proposed_, kind, missing);
     }
 
-    EntryStore take() { return std::move(built_); }
+    EntryStore take() {
+        built_.shrinkToFit();
+        return std::move(built_);
+    }
 
 private:
     const RenameRules& rules_;
