@@ -120,12 +120,10 @@ void EntryList::proposeRows(int first, int last, const Propose& propose) {
     signalRows(changed);
 }
 
-void EntryList::setProposals(const std::vector<std::uint32_t>& rows, const std::vector<std::string>& proposed,
-                             const std::vector<MissingFact>& missing) {
-    if (rows.empty()) return;
-    EntryStore& entries = own();
-    for (size_t i = 0; i < rows.size(); ++i) entries.setProposed(rows[i], proposed[i], missing[i]);
-    signalRows(rows);
+EntryStore::Proposals EntryList::adoptProposals(EntryStore::Proposals proposals, int first, int last) {
+    EntryStore::Proposals replaced = own().adopt(std::move(proposals));
+    if (first <= last) emit dataChanged(index(first), index(last));
+    return replaced;
 }
 
 void EntryList::signalRows(const std::vector<std::uint32_t>& changed) {

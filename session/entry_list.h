@@ -69,9 +69,9 @@ public:
     // rows whose proposal changes take it and are signalled in runs.
     using Propose = std::function<void(int row, std::string& proposed, MissingFact& missing)>;
     void proposeRows(int first, int last, const Propose& propose);
-    // Rows of `rows` (ascending) take the proposed paths and facts at the same place.
-    void setProposals(const std::vector<std::uint32_t>& rows, const std::vector<std::string>& proposed,
-                      const std::vector<MissingFact>& missing);
+    // Takes a proposal for every row, made from a snapshot of the list as it
+    // stands, in which rows `first` to `last` changed; gives back the ones replaced.
+    EntryStore::Proposals adoptProposals(EntryStore::Proposals proposals, int first, int last);
     void swap(int row1, int row2);
     // Puts the entry of row `order[i]` at row i, for every row (`order` is a
     // permutation of the rows); marks, a view's selection and current item

@@ -7,13 +7,94 @@
 
 namespace kestrix::session {
 
+namespace {
+// Freed bytes below this are not worth a compaction.
+constexpr std::size_t kSlack = 1 << 20;
+}  // namespace
+
+// --- The proposals.
+
+void EntryStore::Proposals::clear() {
+    items_.clear();
+    text_.clear();
+    dead_ = 0;
+}
+
+EntryStore::Proposals::Item EntryStore::Proposals::formOf(std::string_view folder, std::string_view name,
+                                                          std::string_view proposed, std::string_view& kept) {
+    Item item;
+    item.size = 0;
+    const std::string_view proposedFolder = FolderPart(proposed);
+    if (proposedFolder == folder) {
+        kept = proposed.substr(folder.size());
+        if (kept == name) item.size = kSame;
+    } else {
+        kept = proposed;
+        item.whole = true;
+    }
+    return item;
+}
+
+void EntryStore::Proposals::append(std::string_view folder, std::string_view name, std::string_view proposed,
+                                   MissingFact missing) {
+    std::string_view kept;
+    Item& item = items_.emplace_back(formOf(folder, name, proposed, kept));
+    item.missing = missing;
+    if (item.size == kSame) return;
+    item.offset = static_cast<std::uint32_t>(text_.size());
+    item.size = static_cast<std::uint32_t>(kept.size());
+    text_.append(kept);
+}
+
+void EntryStore::Proposals::set(std::size_t row, std::string_view folder, std::string_view name,
+                                std::string_view proposed, MissingFact missing) {
+    std::string_view kept;
+    Item form = formOf(folder, name, proposed, kept);
+    form.missing = missing;
+    Item& item = items_[row];
+    const std::uint32_t held = item.size == kSame ? 0 : item.size;
+    if (form.size == kSame) {
+        dead_ += held;
+        item = form;
+    } else if (kept.size() <= held) {
+        // A renumbered name keeps its length: it takes the room of the one it replaces.
+        std::copy(kept.begin(), kept.end(), text_.begin() + item.offset);
+        dead_ += held - kept.size();
+        form.offset = item.offset;
+        form.size = static_cast<std::uint32_t>(kept.size());
+        item = form;
+    } else {
+        dead_ += held;
+        form.offset = static_cast<std::uint32_t>(text_.size());
+        form.size = static_cast<std::uint32_t>(kept.size());
+        text_.append(kept);
+        item = form;
+    }
+    compact();
+}
+
+void EntryStore::Proposals::compact() {
+    if (dead_ < kSlack || dead_ * 2 < text_.size()) return;
+    std::string kept;
+    kept.reserve(text_.size() - dead_);
+    for (Item& item : items_) {
+        if (item.size == kSame) continue;
+        const auto at = static_cast<std::uint32_t>(kept.size());
+        kept.append(text_, item.offset, item.size);
+        item.offset = at;
+    }
+    text_ = std::move(kept);
+    dead_ = 0;
+}
+
+// --- The store.
+
 EntryStore::EntryStore(const EntryStore& other)
     : rows_(other.rows_),
+      proposals_(other.proposals_),
       folders_(other.folders_),
       names_(other.names_),
-      proposals_(other.proposals_),
-      deadNames_(other.deadNames_),
-      deadProposals_(other.deadProposals_) {
+      deadNames_(other.deadNames_) {
     // The index holds views of the folders: of this store's own.
     folderIndex_.reserve(folders_.size());
     for (std::size_t i = 0; i < folders_.size(); ++i)
@@ -23,6 +104,13 @@ EntryStore::EntryStore(const EntryStore& other)
 EntryStore& EntryStore::operator=(const EntryStore& other) {
     if (this != &other) *this = EntryStore(other);
     return *this;
+}
+
+void EntryStore::shrinkToFit() {
+    rows_.shrink_to_fit();
+    names_.shrink_to_fit();
+    proposals_.items_.shrink_to_fit();
+    proposals_.text_.shrink_to_fit();
 }
 
 std::uint32_t EntryStore::folderOf(std::string_view folder) {
@@ -42,66 +130,17 @@ void EntryStore::setName(Row& row, std::string_view name) {
     compactNames();
 }
 
-void EntryStore::setProposedOf(Row& row, std::string_view proposed) {
-    const std::string_view folder = FolderPart(proposed);
-    const std::string_view name = proposed.substr(folder.size());
-    row.proposedFolder = folder == folders_[row.folder] ? row.folder : folderOf(folder);
-    const std::string_view current(names_.data() + row.name, row.nameSize);
-    const std::uint32_t held = row.proposedSize == kSame ? 0 : row.proposedSize;
-    if (row.proposedFolder == row.folder && name == current) {
-        deadProposals_ += held;
-        row.proposedSize = kSame;
-        compactProposals();
-        return;
-    }
-    if (name.size() <= held) {
-        // A renumbered name keeps its length: it takes the room of the one it replaces.
-        std::copy(name.begin(), name.end(), proposals_.begin() + row.proposed);
-        deadProposals_ += held - name.size();
-        row.proposedSize = static_cast<std::uint32_t>(name.size());
-        compactProposals();
-        return;
-    }
-    deadProposals_ += held;
-    row.proposed = static_cast<std::uint32_t>(proposals_.size());
-    row.proposedSize = static_cast<std::uint32_t>(name.size());
-    proposals_.append(name);
-    compactProposals();
-}
-
 void EntryStore::compactNames() {
-    constexpr std::size_t kSlack = 1 << 20;
     if (deadNames_ < kSlack || deadNames_ * 2 < names_.size()) return;
     std::string kept;
     kept.reserve(names_.size() - deadNames_);
     for (Row& row : rows_) {
-        const std::uint32_t at = static_cast<std::uint32_t>(kept.size());
+        const auto at = static_cast<std::uint32_t>(kept.size());
         kept.append(names_, row.name, row.nameSize);
         row.name = at;
     }
     names_ = std::move(kept);
     deadNames_ = 0;
-}
-
-void EntryStore::compactProposals() {
-    constexpr std::size_t kSlack = 1 << 20;
-    if (deadProposals_ < kSlack || deadProposals_ * 2 < proposals_.size()) return;
-    std::string kept;
-    kept.reserve(proposals_.size() - deadProposals_);
-    for (Row& row : rows_) {
-        if (row.proposedSize == kSame) continue;
-        const std::uint32_t at = static_cast<std::uint32_t>(kept.size());
-        kept.append(proposals_, row.proposed, row.proposedSize);
-        row.proposed = at;
-    }
-    proposals_ = std::move(kept);
-    deadProposals_ = 0;
-}
-
-void EntryStore::shrinkToFit() {
-    rows_.shrink_to_fit();
-    names_.shrink_to_fit();
-    proposals_.shrink_to_fit();
 }
 
 void EntryStore::current(std::size_t row, std::string& path) const {
@@ -126,10 +165,11 @@ std::string EntryStore::proposed(std::size_t row) const {
     return path;
 }
 
-bool EntryStore::proposes(std::size_t row, std::string_view path) const {
-    const std::string_view folder = proposedFolder(row);
-    return path.size() == folder.size() + proposedName(row).size() && path.starts_with(folder) &&
-           path.substr(folder.size()) == proposedName(row);
+bool EntryStore::proposes(std::size_t row, std::string_view path, const Proposals& proposals) const {
+    const std::string_view folder = proposedFolder(row, proposals);
+    const std::string_view name = proposedName(row, proposals);
+    return path.size() == folder.size() + name.size() && path.starts_with(folder) &&
+           path.substr(folder.size()) == name;
 }
 
 ListEntry EntryStore::entry(std::size_t row) const {
@@ -162,8 +202,7 @@ void EntryStore::append(std::string_view folder, std::string_view name, std::str
     row.nameSize = static_cast<std::uint32_t>(name.size());
     names_.append(name);
     row.kind = kind;
-    row.missing = missing;
-    setProposedOf(row, proposed);
+    proposals_.append(folder, name, proposed, missing);
 }
 
 void EntryStore::append(const EntryStore& other) {
@@ -171,7 +210,7 @@ void EntryStore::append(const EntryStore& other) {
         *this = other;
         return;
     }
-    rows_.reserve(rows_.size() + other.size());
+    reserve(rows_.size() + other.size());
     std::string proposed;
     for (std::size_t row = 0; row < other.size(); ++row) {
         other.proposed(row, proposed);
@@ -186,38 +225,49 @@ void EntryStore::set(std::size_t row, const ListEntry& entry) {
     const std::string_view name = std::string_view(entry.current).substr(folder.size());
     if (name != std::string_view(names_.data() + r.name, r.nameSize)) setName(r, name);
     r.kind = entry.kind;
-    r.missing = entry.missing;
-    setProposedOf(rows_[row], entry.proposed);
+    proposals_.set(row, folder, name, entry.proposed, entry.missing);
 }
 
 void EntryStore::setProposed(std::size_t row, std::string_view proposed, MissingFact missing) {
-    Row& r = rows_[row];
-    r.missing = missing;
-    setProposedOf(r, proposed);
+    proposals_.set(row, folder(row), name(row), proposed, missing);
+}
+
+EntryStore::Proposals EntryStore::adopt(Proposals proposals) {
+    std::swap(proposals_, proposals);
+    return proposals;
 }
 
 void EntryStore::reorder(const std::vector<std::size_t>& order) {
     std::vector<Row> rows(rows_.size());
-    for (std::size_t row = 0; row < order.size(); ++row) rows[row] = rows_[order[row]];
+    std::vector<Proposals::Item> items(rows_.size());
+    for (std::size_t row = 0; row < order.size(); ++row) {
+        rows[row] = rows_[order[row]];
+        items[row] = proposals_.items_[order[row]];
+    }
     rows_ = std::move(rows);
+    proposals_.items_ = std::move(items);
 }
 
 void EntryStore::remove(const std::vector<int>& rows) {
     std::size_t kept = 0;
     std::size_t next = 0;
     for (std::size_t row = 0; row < rows_.size(); ++row) {
+        const Proposals::Item& item = proposals_.items_[row];
         if (next < rows.size() && static_cast<std::size_t>(rows[next]) == row) {
             ++next;
             deadNames_ += rows_[row].nameSize;
-            if (rows_[row].proposedSize != kSame) deadProposals_ += rows_[row].proposedSize;
+            if (item.size != Proposals::kSame) proposals_.dead_ += item.size;
             continue;
         }
-        rows_[kept++] = rows_[row];
+        rows_[kept] = rows_[row];
+        proposals_.items_[kept] = item;
+        ++kept;
     }
     rows_.resize(kept);
+    proposals_.items_.resize(kept);
     if (rows_.empty()) return clear();
     compactNames();
-    compactProposals();
+    proposals_.compact();
 }
 
 void EntryStore::erase(std::size_t first, std::size_t end) {
@@ -230,7 +280,8 @@ void EntryStore::erase(std::size_t first, std::size_t end) {
 std::size_t EntryStore::bytes() const {
     std::size_t folders = 0;
     for (const std::string& folder : folders_) folders += sizeof folder + folder.capacity();
-    return rows_.capacity() * sizeof(Row) + names_.capacity() + proposals_.capacity() + folders +
+    return rows_.capacity() * sizeof(Row) + proposals_.items_.capacity() * sizeof(Proposals::Item) +
+           names_.capacity() + proposals_.text_.capacity() + folders +
            folderIndex_.size() * (sizeof(std::string_view) + 2 * sizeof(void*));
 }
 

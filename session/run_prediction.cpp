@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -558,50 +557,6 @@ Proposal ProposalOf(const EntryStore& entries, std::size_t i) {
             entries.missing(i)};
 }
 
-// The proposal of entry `i` of `entries` where rows of `rows` propose `proposed` instead.
-template <class Entries>
-class Overlaid {
-public:
-    Overlaid(const Entries& entries, const std::vector<std::uint32_t>& rows,
-             const std::vector<std::string>& proposed, const std::vector<MissingFact>& missing)
-        : entries_(entries), rows_(rows), proposed_(proposed), missing_(missing) {}
-
-    Proposal next(std::size_t i) {
-        if (next_ < rows_.size() && rows_[next_] == i) return overlaid(i, next_++);
-        return base(i);
-    }
-
-    Proposal at(std::size_t i) const {
-        const auto found = std::lower_bound(rows_.begin(), rows_.end(), static_cast<std::uint32_t>(i));
-        if (found != rows_.end() && *found == i)
-            return overlaid(i, static_cast<size_t>(found - rows_.begin()));
-        return base(i);
-    }
-
-private:
-    Proposal base(std::size_t i) const {
-        if constexpr (std::is_same_v<Entries, EntryStore>) {
-            return ProposalOf(entries_, i);
-        } else {
-            return ProposalOf(entries_[i]);
-        }
-    }
-
-    Proposal overlaid(std::size_t i, std::size_t at) const {
-        Proposal p = base(i);
-        p.proposedFolder = FolderPart(proposed_[at]);
-        p.proposedName = NamePart(proposed_[at]);
-        p.missing = missing_[at];
-        return p;
-    }
-
-    const Entries& entries_;
-    const std::vector<std::uint32_t>& rows_;
-    const std::vector<std::string>& proposed_;
-    const std::vector<MissingFact>& missing_;
-    std::size_t next_ = 0;
-};
-
 }  // namespace
 
 std::vector<ConflictMark> PredictWithoutDisk(const std::vector<ListEntry>& entries) {
@@ -614,22 +569,13 @@ std::vector<ConflictMark> PredictWithoutDisk(const EntryStore& entries) {
     return MarksWithoutDisk(entries.size(), at, at);
 }
 
-std::vector<ConflictMark> PredictWithoutDisk(const std::vector<ListEntry>& entries,
-                                             const std::vector<std::uint32_t>& rows,
-                                             const std::vector<std::string>& proposed,
-                                             const std::vector<MissingFact>& missing) {
-    Overlaid overlaid(entries, rows, proposed, missing);
-    return MarksWithoutDisk(
-        entries.size(), [&](size_t i) { return overlaid.next(i); }, [&](size_t i) { return overlaid.at(i); });
-}
-
 std::vector<ConflictMark> PredictWithoutDisk(const EntryStore& entries,
-                                             const std::vector<std::uint32_t>& rows,
-                                             const std::vector<std::string>& proposed,
-                                             const std::vector<MissingFact>& missing) {
-    Overlaid overlaid(entries, rows, proposed, missing);
-    return MarksWithoutDisk(
-        entries.size(), [&](size_t i) { return overlaid.next(i); }, [&](size_t i) { return overlaid.at(i); });
+                                             const EntryStore::Proposals& proposals) {
+    const auto at = [&](size_t i) {
+        return Proposal{entries.folder(i), entries.name(i), entries.proposedFolder(i, proposals),
+                        entries.proposedName(i, proposals), entries.missing(i, proposals)};
+    };
+    return MarksWithoutDisk(entries.size(), at, at);
 }
 
 std::optional<std::vector<ConflictMark>> PredictRun(const std::vector<ListEntry>& entries,

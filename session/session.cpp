@@ -275,11 +275,15 @@ void Session::submitToPreviewWorker() {
 
 void Session::backgroundProposed(PreviewWorker::Result result) {
     if (result.generation == previewGeneration_ && !previewComplete()) {
-        entries_.setProposals(result.rows, result.proposed, result.missing);
+        EntryStore::Proposals replaced =
+            entries_.adoptProposals(std::move(result.proposals), result.first, result.last);
         previewCompleted(std::move(result.marks));
+        previewWorker_->dispose(std::move(replaced));
     }
-    // The paths replaced are freed on the worker.
-    previewWorker_->dispose(std::move(result));
+    // Proposals not taken are freed or reused on the worker.
+    else {
+        previewWorker_->dispose(std::move(result.proposals));
+    }
 }
 
 void Session::completePreview() {

@@ -70,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              {"a", "b", "c"}},
                       Change{"proposeInBackground",
-                             [](EntryList& l) { l.setProposals({1}, {"z"}, {MissingFact::None}); },
+                             [](EntryList& l) {
+                                 EntryStore::Proposals proposals;
+                                 for (const char* name : {"a", "b", "c"})
+                                     proposals.append("", name, std::string(name) + "2", MissingFact::None);
+                                 l.adoptProposals(std::move(proposals), 0, 2);
+                             },
                              {"a", "b", "c"}},
                       Change{"swap", [](EntryList& l) { l.swap(0, 2); }, {"c", "b", "a"}},
                       Change{"reorder",
