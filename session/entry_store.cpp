@@ -1,6 +1,7 @@
 #include "session/entry_store.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "engine/path_parts.h"
@@ -275,6 +276,36 @@ void EntryStore::erase(std::size_t first, std::size_t end) {
     rows.reserve(end - first);
     for (std::size_t row = first; row < end; ++row) rows.push_back(static_cast<int>(row));
     remove(rows);
+}
+
+std::vector<std::size_t> EntryStore::duplicateRows() const {
+    const EntryStore& entries = *this;
+    std::vector<std::size_t> duplicates;
+    const std::size_t count = entries.size();
+    if (count < 2) return duplicates;
+    // A path splits into its folder and name at one place only: two paths
+    // are equal when both parts are, and equal folders share their index.
+    const auto same = [&](std::size_t a, std::size_t b) {
+        return entries.folderIndex(a) == entries.folderIndex(b) && entries.name(a) == entries.name(b) &&
+               entries.proposedName(a) == entries.proposedName(b) &&
+               entries.proposedFolder(a) == entries.proposedFolder(b);
+    };
+    constexpr std::uint32_t kFree = UINT32_MAX;
+    const std::size_t mask = std::bit_ceil(count * 2) - 1;
+    std::vector<std::uint32_t> table(mask + 1, kFree);
+    for (std::size_t row = 0; row < count; ++row) {
+        const std::size_t hash = PathHash{}(entries.name(row)) ^
+                                 (PathHash{}(entries.proposedName(row)) * 31) ^
+                                 (static_cast<std::size_t>(entries.folderIndex(row)) * 0x9E3779B97F4A7C15ULL);
+        std::size_t slot = hash & mask;
+        while (table[slot] != kFree && !same(table[slot], row)) slot = (slot + 1) & mask;
+        if (table[slot] == kFree) {
+            table[slot] = static_cast<std::uint32_t>(row);
+        } else {
+            duplicates.push_back(row);
+        }
+    }
+    return duplicates;
 }
 
 std::size_t EntryStore::bytes() const {

@@ -133,6 +133,10 @@ public:
     void erase(std::size_t first, std::size_t end);
     void clear() { *this = EntryStore(); }
 
+    // The rows, ascending, of the entries whose paths are both those of an
+    // earlier entry (read in place: a long list is not made whole for it).
+    std::vector<std::size_t> duplicateRows() const;
+
     // Bytes held for the entries, for measurements.
     std::size_t bytes() const;
 

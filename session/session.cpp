@@ -9,7 +9,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-#include "engine/duplicates.h"
 #include "engine/entry_order.h"
 #include "engine/name_transform.h"
 #include "engine/natural_order.h"
@@ -442,7 +441,7 @@ LeftOutItems Session::addFolder(const std::string& folder, FolderContents what, 
 }
 
 void Session::removeDuplicates() {
-    const std::vector<std::size_t> duplicates = DuplicatePositions(entries_.entries());
+    const std::vector<std::size_t> duplicates = entries_.store().duplicateRows();
     if (duplicates.empty()) return;
     entries_.removeRowsAt(std::vector<int>(duplicates.begin(), duplicates.end()));
     renumberFrom(0);

@@ -88,5 +88,22 @@ TEST(EntryStoreTest, RemovingAndReorderingMoveWholeEntries) {
     EXPECT_EQ(store.entries(), (std::vector<ListEntry>{all[6], all[1], all[2], all[4], all[5]}));
 }
 
+TEST(EntryStoreTest, FindsTheEntriesWhosePathsAreBothThoseOfAnEarlierOne) {
+    EntryStore store;
+    for (const ListEntry& entry : std::vector<ListEntry>{
+             {"/a/x", "/a/y"},   // 0
+             {"/a/x", "/a/z"},   // 1: another proposal
+             {"/b/x", "/b/y"},   // 2: another folder
+             {"/a/x", "/a/y"},   // 3: a duplicate of 0
+             {"/a/x", "/c/y"},   // 4: proposed into another folder
+             {"/a/x", "/c/y"},   // 5: a duplicate of 4
+             {"/a/y", "/a/y"},   // 6: unchanged
+             {"/a/y", "/a/y"},   // 7: a duplicate of 6
+             {"/a/xy", "/a/y"},  // 8
+         })
+        store.append(entry);
+    EXPECT_EQ(store.duplicateRows(), (std::vector<std::size_t>{3, 5, 7}));
+}
+
 }  // namespace
 }  // namespace kestrix::session::testing
