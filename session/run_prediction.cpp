@@ -182,10 +182,7 @@ template <class Entries>
 class RunSimulation {
 public:
     RunSimulation(const Entries& entries, FolderCache& cache)
-        : entries_(entries),
-          planner_(entries.size(),
-                   [&entries](std::size_t i, std::string& path) { entries.current(i, path); }),
-          cache_(cache) {}
+        : entries_(entries), planner_(PlannerOf(entries)), cache_(cache) {}
 
     std::optional<std::vector<ConflictMark>> run(const std::function<bool()>& cancelled) {
         loadFolders();
@@ -199,6 +196,16 @@ public:
     }
 
 private:
+    // The planner learns the folders of the entries: an entry in the folder
+    // of the one before teaches it nothing new.
+    static run::RunPlanner PlannerOf(const Entries& entries) {
+        std::vector<std::size_t> firsts;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (i == 0 || entries.folder(i) != entries.folder(i - 1)) firsts.push_back(i);
+        return run::RunPlanner(firsts.size(),
+                               [&](std::size_t k, std::string& path) { entries.current(firsts[k], path); });
+    }
+
     // One listing of every folder that holds an entry, before anything moves:
     // the one kept from an earlier play while the folder has not changed,
     // otherwise read now.
