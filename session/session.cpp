@@ -627,16 +627,32 @@ void Session::reverseEntries() {
 // --- Picking.
 
 std::vector<bool> Session::pickEntries(EntryPick pick) const {
-    const std::vector<ListEntry>& entries = entries_.entries();
+    const EntryStore& entries = entries_.store();
     std::vector<bool> picked(entries.size(), false);
     switch (pick) {
-        case EntryPick::Hidden:
-            for (std::size_t i = 0; i < entries.size(); ++i) picked[i] = IsHiddenPath(entries[i].current);
+        case EntryPick::Hidden: {
+            std::string path;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                entries.current(i, path);
+                picked[i] = IsHiddenPath(path);
+            }
             break;
+        }
         case EntryPick::Folders: {
+            // Every path made whole once, one after another in one string.
+            std::string all;
+            std::vector<std::size_t> ends;
+            ends.reserve(entries.size());
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                all.append(entries.folder(i)).append(entries.name(i));
+                ends.push_back(all.size());
+            }
             std::vector<std::string_view> paths;
             paths.reserve(entries.size());
-            for (const ListEntry& entry : entries) paths.emplace_back(entry.current);
+            for (std::size_t i = 0; i < ends.size(); ++i) {
+                const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+                paths.emplace_back(std::string_view(all).substr(begin, ends[i] - begin));
+            }
             const std::vector<platform::ItemStat> stats = platform::StatItems(paths);
             for (std::size_t i = 0; i < entries.size(); ++i) picked[i] = stats[i].isFolder;
             break;
@@ -651,9 +667,9 @@ std::vector<bool> Session::pickEntries(EntryPick pick) const {
 }
 
 std::vector<bool> Session::pickEntriesNamed(const NameMasks& masks) const {
-    const std::vector<ListEntry>& entries = entries_.entries();
+    const EntryStore& entries = entries_.store();
     std::vector<bool> picked(entries.size(), false);
-    for (std::size_t i = 0; i < entries.size(); ++i) picked[i] = masks.matches(NamePart(entries[i].current));
+    for (std::size_t i = 0; i < entries.size(); ++i) picked[i] = masks.matches(entries.name(i));
     return picked;
 }
 
