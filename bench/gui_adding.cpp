@@ -100,7 +100,7 @@ void BM_FirstAddInFreshProcess(benchmark::State& state) {
     for (auto _ : state) {
         const std::vector<double> plain = bench::MeasureInFreshProcess({"enumerate", root});
         const std::vector<double> added = bench::MeasureInFreshProcess({"add", root});
-        if (plain.size() != 3 || added.size() != 8 || added[4] != plain[1]) {
+        if (plain.size() != 3 || added.size() != 9 || added[4] != plain[1]) {
             state.SkipWithError("a fresh process failed, or the entries are not every file");
             break;
         }
@@ -114,6 +114,7 @@ void BM_FirstAddInFreshProcess(benchmark::State& state) {
         state.counters["settled_after_paint_ms"] = added[3] - added[1];
         state.counters["entries"] = added[4];
         state.counters["MB_over_idle"] = added[5];
+        state.counters["heap_MB_over_idle"] = added[8];
         // CPU, which the load of other processes does not stretch.
         state.counters["enumeration_cpu_ms"] = plain[2];
         state.counters["painted_cpu_ms"] = added[6];

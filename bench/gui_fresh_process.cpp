@@ -11,6 +11,7 @@
 #include <QListView>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,6 +36,13 @@ double ResidentMegabytes() {
         std::fclose(statm);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Heap bytes in use, in MB: what the process keeps, without what the
+// allocator holds on to after it was freed.
+double HeapInUseMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // CPU time in ms of the calling thread, or of every thread of the process.
@@ -110,13 +118,15 @@ int EnumerateOnce(const std::string& root) {
 // Prints: ms until the entries are in the list, until the list is painted,
 // until the first marks are shown, until every mark is; entries; MB over the
 // idle windows once the marks are settled; CPU ms of the window's thread
-// until painted, of every thread until settled.
+// until painted, of every thread until settled; MB of heap in use over the
+// idle windows.
 int AddOnce(const std::string& root) {
     kestrix::session::Session session;
     MainWindow window{session};
     window.show();
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
     const double idle = ResidentMegabytes();
+    const double idleHeap = HeapInUseMegabytes();
 
     QElapsedTimer clock;
     PaintWatch paint(window.fileListView->viewport(), clock);
@@ -133,9 +143,9 @@ int AddOnce(const std::string& root) {
     while (paint.paintedMs() < 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     while (!session.conflictsSettled()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double settledMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    std::printf("%.3f %.3f %.3f %.3f %d %.1f %.3f %.3f\n", addedMs, paint.paintedMs(), firstMarksMs,
+    std::printf("%.3f %.3f %.3f %.3f %d %.1f %.3f %.3f %.1f\n", addedMs, paint.paintedMs(), firstMarksMs,
                 settledMs, session.entryCount(), ResidentMegabytes() - idle, paint.paintedCpuMs() - threadCpu,
-                CpuMs(RUSAGE_SELF) - allCpu);
+                CpuMs(RUSAGE_SELF) - allCpu, HeapInUseMegabytes() - idleHeap);
     std::fflush(stdout);
     return 0;
 }

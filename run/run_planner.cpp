@@ -28,6 +28,17 @@ RunPlanner::RunPlanner(const std::vector<ListEntry>& entries) : assumes_(Assumes
     }
 }
 
+RunPlanner::RunPlanner(std::size_t count,
+                       const std::function<void(std::size_t entry, std::string& path)>& currentOf)
+    : assumes_(Assumes::EarlierStay) {
+    std::string current;
+    for (std::size_t entry = 0; entry < count; ++entry) {
+        currentOf(entry, current);
+        holding_.addParentsOf(current);
+        learnRulesOf(current);
+    }
+}
+
 void RunPlanner::learnRulesOf(std::string_view path) {
     const std::string_view folder = FolderPart(path);
     if (folder == lastRulesFolder_ && !rules_.empty()) return;

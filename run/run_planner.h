@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +45,8 @@ public:
     RunPlanner(const std::vector<PlanEntry>& plan, Assumes assumes);
     // A run over the entries of the list, as they stand.
     explicit RunPlanner(const std::vector<ListEntry>& entries);
+    // The same over `count` entries whose current paths `currentOf` writes over `path`.
+    RunPlanner(std::size_t count, const std::function<void(std::size_t entry, std::string& path)>& currentOf);
 
     // The entry whose paths (as the list holds them at its turn) are given.
     Decision decide(const std::string& current, const std::string& proposed) const;

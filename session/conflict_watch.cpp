@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include "session/folder_cache.h"
@@ -36,7 +37,7 @@ public:
         thread_.join();
     }
 
-    void submit(std::uint64_t generation, std::shared_ptr<const std::vector<ListEntry>> entries) {
+    void submit(std::uint64_t generation, std::shared_ptr<const EntryStore> entries) {
         {
             const std::lock_guard lock(mutex_);
             job_ = Job{generation, std::move(entries)};
@@ -49,7 +50,7 @@ public:
     void supersede(std::uint64_t generation) { newest_ = generation; }
 
     // Plays the run on the caller's thread, with the folders the worker knows.
-    std::vector<ConflictMark> predictHere(const std::vector<ListEntry>& entries) {
+    std::vector<ConflictMark> predictHere(const EntryStore& entries) {
         const std::lock_guard lock(folderMutex_);
         return PredictRun(entries, {}, &folders_).value_or(std::vector<ConflictMark>{});
     }
@@ -57,7 +58,7 @@ public:
 private:
     struct Job {
         std::uint64_t generation;
-        std::shared_ptr<const std::vector<ListEntry>> entries;
+        std::shared_ptr<const EntryStore> entries;
     };
 
     void loop() {
@@ -77,8 +78,17 @@ private:
                 marks = PredictRun(
                     *job.entries, [&] { return newest_.load() != job.generation; }, &folders_);
             }
+            const std::size_t count = job.entries->size();
             // The list changes its entries in place again once nobody holds them.
             job.entries.reset();
+            // Adding or removing many entries leaves much freed memory between
+            // what the list and the listings keep; it goes back to the system
+            // once the marks follow, rather than stay with the process. (A
+            // keystroke's play reuses what the one before freed.)
+            if (marks && count != trimmedAt_ && newest_.load() == job.generation) {
+                malloc_trim(0);
+                trimmedAt_ = count;
+            }
             if (marks) done_(job.generation, std::move(*marks));
         }
     }
@@ -93,6 +103,7 @@ private:
     // reads none of them again.
     std::mutex folderMutex_;
     FolderCache folders_;
+    std::size_t trimmedAt_ = 0;  // the entry count at the last return of freed memory
     std::thread thread_;
 };
 
@@ -121,7 +132,7 @@ void ConflictWatch::nextGeneration() {
 
 void ConflictWatch::recheckNow() {
     if (paused_) return recheckSoon();
-    recheckNow(PredictWithoutDisk(list_.entries()));
+    recheckNow(PredictWithoutDisk(list_.store()));
 }
 
 void ConflictWatch::recheckNow(std::vector<ConflictMark> withoutDisk) {
@@ -145,7 +156,7 @@ void ConflictWatch::checkPending() {
     if (shownGeneration_ != generation_) {
         // Entries were added, removed or moved: until the disk part is in, the
         // marks they carry stay beside those of the part without the disk.
-        std::vector<ConflictMark> marks = PredictWithoutDisk(list_.entries());
+        std::vector<ConflictMark> marks = PredictWithoutDisk(list_.store());
         for (int row = 0; row < list_.count(); ++row) {
             if (!marks[static_cast<size_t>(row)].failing())
                 marks[static_cast<size_t>(row)] = list_.markAt(row);
@@ -163,7 +174,7 @@ void ConflictWatch::settleNow() {
     if (settled()) return;
     soon_->stop();
     nextGeneration();
-    show(worker_->predictHere(list_.entries()), true);
+    show(worker_->predictHere(list_.store()), true);
 }
 
 void ConflictWatch::diskPartDone(std::uint64_t generation, std::vector<ConflictMark> marks) {

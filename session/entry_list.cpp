@@ -7,10 +7,10 @@
 namespace kestrix::session {
 
 EntryList::EntryList(QObject* parent)
-    : QAbstractListModel(parent), entries_(std::make_shared<std::vector<ListEntry>>()) {}
+    : QAbstractListModel(parent), entries_(std::make_shared<EntryStore>()) {}
 
-std::vector<ListEntry>& EntryList::own() {
-    if (entries_.use_count() > 1) entries_ = std::make_shared<std::vector<ListEntry>>(*entries_);
+EntryStore& EntryList::own() {
+    if (entries_.use_count() > 1) entries_ = std::make_shared<EntryStore>(*entries_);
     return *entries_;
 }
 
@@ -18,12 +18,13 @@ int EntryList::rowCount(const QModelIndex& parent) const { return parent.isValid
 
 QVariant EntryList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
-    const ListEntry& entry = at(index.row());
+    const auto row = static_cast<size_t>(index.row());
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return QFile::decodeName(QByteArray::fromStdString(entry.current));
+            return QFile::decodeName(QByteArray::fromStdString(entries_->current(row)));
         case Qt::ToolTipRole: {
+            const ListEntry entry = at(index.row());
             QString tip = QFile::decodeName(QByteArray::fromStdString(entry.current)) +
                           QStringLiteral("\n→ ") +
                           QFile::decodeName(QByteArray::fromStdString(entry.proposed));
@@ -37,9 +38,9 @@ QVariant EntryList::data(const QModelIndex& index, int role) const {
         case ConflictRole:
             return markAt(index.row()).failing();
         case CurrentPathRole:
-            return QByteArray::fromStdString(entry.current);
+            return QByteArray::fromStdString(entries_->current(row));
         case ProposedPathRole:
-            return QByteArray::fromStdString(entry.proposed);
+            return QByteArray::fromStdString(entries_->proposed(row));
         default:
             return {};
     }
@@ -55,29 +56,35 @@ QStringList EntryList::mimeTypes() const { return {QString::fromLatin1(RowsMimeT
 
 Qt::DropActions EntryList::supportedDropActions() const { return Qt::MoveAction; }
 
-void EntryList::append(ListEntry entry) {
+void EntryList::append(const ListEntry& entry) {
     beginInsertRows({}, count(), count());
-    own().push_back(std::move(entry));
+    own().append(entry);
     marks_.resize(entries_->size());
     endInsertRows();
 }
 
 void EntryList::append(std::vector<ListEntry> entries) {
+    EntryStore store;
+    store.reserve(entries.size());
+    for (const ListEntry& entry : entries) store.append(entry);
+    append(std::move(store));
+}
+
+void EntryList::append(EntryStore entries) {
     if (entries.empty()) return;
     beginInsertRows({}, count(), count() + static_cast<int>(entries.size()) - 1);
-    std::vector<ListEntry>& own = this->own();
+    EntryStore& own = this->own();
     if (own.empty()) {
-        own = std::move(entries);  // a first adding needs no second array
+        own = std::move(entries);  // a first adding needs no second store
     } else {
-        own.insert(own.end(), std::make_move_iterator(entries.begin()),
-                   std::make_move_iterator(entries.end()));
+        own.append(entries);
     }
     marks_.resize(own.size());
     endInsertRows();
 }
 
-void EntryList::replace(int row, ListEntry entry) {
-    own()[static_cast<size_t>(row)] = std::move(entry);
+void EntryList::replace(int row, const ListEntry& entry) {
+    own().set(static_cast<size_t>(row), entry);
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed);
 }
@@ -86,42 +93,64 @@ void EntryList::rebuildRows(int first, int last, const Rebuild& rebuild) {
     first = std::max(first, 0);
     last = std::min(last, count() - 1);
     if (first > last) return;
-    std::vector<ListEntry>& entries = own();
-    int runStart = -1;
-    auto flush = [&](int end) {
-        if (runStart >= 0) emit dataChanged(index(runStart), index(end - 1));
-        runStart = -1;
-    };
+    std::vector<std::uint32_t> changed;
     for (int row = first; row <= last; ++row) {
-        if (rebuild(row, entries[static_cast<size_t>(row)])) {
-            if (runStart < 0) runStart = row;
-        } else {
-            flush(row);
-        }
+        ListEntry entry = entries_->entry(static_cast<size_t>(row));
+        if (!rebuild(row, entry)) continue;
+        own().set(static_cast<size_t>(row), entry);
+        changed.push_back(static_cast<std::uint32_t>(row));
     }
-    flush(last + 1);
+    signalRows(changed);
+}
+
+void EntryList::proposeRows(int first, int last, const Propose& propose) {
+    first = std::max(first, 0);
+    last = std::min(last, count() - 1);
+    if (first > last) return;
+    std::vector<std::uint32_t> changed;
+    std::string proposed;
+    for (int row = first; row <= last; ++row) {
+        const auto at = static_cast<size_t>(row);
+        MissingFact missing = entries_->missing(at);
+        propose(row, proposed, missing);
+        if (missing == entries_->missing(at) && entries_->proposes(at, proposed)) continue;
+        own().setProposed(at, proposed, missing);
+        changed.push_back(static_cast<std::uint32_t>(row));
+    }
+    signalRows(changed);
+}
+
+EntryStore::Proposals EntryList::adoptProposals(EntryStore::Proposals proposals, int first, int last) {
+    EntryStore::Proposals replaced = own().adopt(std::move(proposals));
+    if (first <= last) emit dataChanged(index(first), index(last));
+    return replaced;
+}
+
+void EntryList::signalRows(const std::vector<std::uint32_t>& changed) {
+    for (size_t i = 0; i < changed.size();) {
+        size_t end = i + 1;
+        while (end < changed.size() && changed[end] == changed[end - 1] + 1) ++end;
+        emit dataChanged(index(static_cast<int>(changed[i])), index(static_cast<int>(changed[end - 1])));
+        i = end;
+    }
 }
 
 void EntryList::swap(int row1, int row2) {
     if (row1 == row2) return;
-    std::vector<ListEntry>& entries = own();
-    std::swap(entries[static_cast<size_t>(row1)], entries[static_cast<size_t>(row2)]);
+    own().swapRows(static_cast<size_t>(row1), static_cast<size_t>(row2));
     std::swap(marks_[static_cast<size_t>(row1)], marks_[static_cast<size_t>(row2)]);
     emit dataChanged(index(std::min(row1, row2)), index(std::max(row1, row2)));
 }
 
 void EntryList::reorder(const std::vector<std::size_t>& order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<ListEntry>& current = own();
-    auto entries = std::make_shared<std::vector<ListEntry>>(current.size());
+    own().reorder(order);
     std::vector<ConflictMark> marks(marks_.size());
-    std::vector<int> newRow(current.size());
+    std::vector<int> newRow(order.size());
     for (std::size_t row = 0; row < order.size(); ++row) {
-        (*entries)[row] = std::move(current[order[row]]);
         marks[row] = marks_[order[row]];
         newRow[order[row]] = static_cast<int>(row);
     }
-    entries_ = std::move(entries);
     marks_ = std::move(marks);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
@@ -135,21 +164,16 @@ void EntryList::removeRowsAt(const std::vector<int>& rows) {
     // Many scattered rows: one pass and one reset instead of an erase per run.
     if (rows.size() > 64) {
         beginResetModel();
-        std::vector<ListEntry>& entries = own();
+        own().remove(rows);
         size_t kept = 0;
         size_t next = 0;
-        for (size_t row = 0; row < entries.size(); ++row) {
+        for (size_t row = 0; row < marks_.size(); ++row) {
             if (next < rows.size() && static_cast<size_t>(rows[next]) == row) {
                 ++next;
                 continue;
             }
-            if (kept != row) {
-                entries[kept] = std::move(entries[row]);
-                marks_[kept] = marks_[row];
-            }
-            ++kept;
+            marks_[kept++] = marks_[row];
         }
-        entries.resize(kept);
         marks_.resize(kept);
         endResetModel();
         return;
@@ -165,16 +189,18 @@ void EntryList::removeRowsAt(const std::vector<int>& rows) {
             --i;
         }
         beginRemoveRows({}, first, last);
-        std::vector<ListEntry>& entries = own();
-        entries.erase(entries.begin() + first, entries.begin() + last + 1);
+        own().erase(static_cast<size_t>(first), static_cast<size_t>(last) + 1);
         marks_.erase(marks_.begin() + first, marks_.begin() + last + 1);
         endRemoveRows();
     }
 }
 
-void EntryList::setEntries(std::vector<ListEntry> entries) {
+void EntryList::setEntries(const std::vector<ListEntry>& entries) {
     beginResetModel();
-    entries_ = std::make_shared<std::vector<ListEntry>>(std::move(entries));
+    auto store = std::make_shared<EntryStore>();
+    store->reserve(entries.size());
+    for (const ListEntry& entry : entries) store->append(entry);
+    entries_ = std::move(store);
     marks_.assign(entries_->size(), ConflictMark{});
     endResetModel();
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <QAbstractListModel>
 
 #include "engine/list_entry.h"
+#include "session/entry_store.h"
 #include "session/run_prediction.h"
 
 namespace kestrix::session {
@@ -38,32 +41,44 @@ public:
     Qt::DropActions supportedDropActions() const override;
 
     int count() const { return static_cast<int>(entries_->size()); }
-    const ListEntry& at(int row) const { return (*entries_)[static_cast<size_t>(row)]; }
-    const std::vector<ListEntry>& entries() const { return *entries_; }
+    // The entry of `row`, made whole; the store reads its parts without a copy.
+    ListEntry at(int row) const { return entries_->entry(static_cast<size_t>(row)); }
+    const EntryStore& store() const { return *entries_; }
+    // Every entry made whole (for a run, which takes them once).
+    std::vector<ListEntry> entries() const { return entries_->entries(); }
     // The entries as they stand now, for another thread: shared, never
     // changed; the list copies them only when it changes while the snapshot
     // is still held.
-    std::shared_ptr<const std::vector<ListEntry>> snapshot() const { return entries_; }
+    std::shared_ptr<const EntryStore> snapshot() const { return entries_; }
 
-    void append(ListEntry entry);
+    void append(const ListEntry& entry);
     void append(std::vector<ListEntry> entries);
+    void append(EntryStore entries);
     // Puts `entry` in place of the entry at `row` (a view's current item and selection stay).
-    void replace(int row, ListEntry entry);
+    void replace(int row, const ListEntry& entry);
     // The same without telling the views; the caller signals the change later.
-    void replaceQuietly(int row, ListEntry entry) { own()[static_cast<size_t>(row)] = std::move(entry); }
+    void replaceQuietly(int row, const ListEntry& entry) { own().set(static_cast<size_t>(row), entry); }
     // Offers the entries of rows `first` to `last` to `rebuild`, which changes
     // an entry in place and returns true when it did; the changed rows are
     // signalled in contiguous runs rather than one by one.
     using Rebuild = std::function<bool(int row, ListEntry& entry)>;
     void rebuildRows(int first, int last, const Rebuild& rebuild);
     void rebuildWhere(const Rebuild& rebuild) { rebuildRows(0, count() - 1, rebuild); }
+    // Offers rows `first` to `last` to `propose`, which writes the row's
+    // proposed path over `proposed` and what it lacks over `missing`; the
+    // rows whose proposal changes take it and are signalled in runs.
+    using Propose = std::function<void(int row, std::string& proposed, MissingFact& missing)>;
+    void proposeRows(int first, int last, const Propose& propose);
+    // Takes a proposal for every row, made from a snapshot of the list as it
+    // stands, in which rows `first` to `last` changed; gives back the ones replaced.
+    EntryStore::Proposals adoptProposals(EntryStore::Proposals proposals, int first, int last);
     void swap(int row1, int row2);
     // Puts the entry of row `order[i]` at row i, for every row (`order` is a
     // permutation of the rows); marks, a view's selection and current item
     // move with their entries.
     void reorder(const std::vector<std::size_t>& order);
     void removeRowsAt(const std::vector<int>& rows);  // ascending, unique
-    void setEntries(std::vector<ListEntry> entries);
+    void setEntries(const std::vector<ListEntry>& entries);
     void clear();
 
     // Each entry's predicted conflict; they move with their entries, and a
@@ -74,9 +89,11 @@ public:
 
 private:
     // The entries, to be changed: a snapshot still held elsewhere keeps the old ones.
-    std::vector<ListEntry>& own();
+    EntryStore& own();
+    // Signals the rows of `changed` (ascending) in contiguous runs.
+    void signalRows(const std::vector<std::uint32_t>& changed);
 
-    std::shared_ptr<std::vector<ListEntry>> entries_;
+    std::shared_ptr<EntryStore> entries_;
     std::vector<ConflictMark> marks_;  // as many as entries
 };
 

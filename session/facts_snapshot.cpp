@@ -2,8 +2,8 @@
 
 namespace kestrix::session {
 
-void FactsSnapshot::refresh(MetadataCache& cache, const std::vector<ListEntry>& entries,
-                            platform::MetadataFields fields, bool anew) {
+void FactsSnapshot::refresh(MetadataCache& cache, const EntryStore& entries, platform::MetadataFields fields,
+                            bool anew) {
     if (!anew && taken_ && !(fields & ~fields_) && ends_.size() == entries.size() &&
         cache.changes() == changes_) {
         return;
@@ -11,12 +11,15 @@ void FactsSnapshot::refresh(MetadataCache& cache, const std::vector<ListEntry>& 
     paths_.clear();
     ends_.clear();
     ends_.reserve(entries.size());
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        paths_.append(entries.folder(row)).append(entries.name(row));
+        ends_.push_back(paths_.size());
+    }
     std::vector<std::string_view> paths;
     paths.reserve(entries.size());
-    for (const ListEntry& entry : entries) {
-        paths_.append(entry.current);
-        ends_.push_back(paths_.size());
-        paths.emplace_back(entry.current);
+    for (std::size_t row = 0; row < ends_.size(); ++row) {
+        const std::size_t begin = row == 0 ? 0 : ends_[row - 1];
+        paths.emplace_back(std::string_view(paths_).substr(begin, ends_[row] - begin));
     }
     changes_ = cache.trustedFieldsOf(paths, fields, known_);
     rows_.assign(known_.size(), Row{});

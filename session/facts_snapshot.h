@@ -8,6 +8,7 @@
 
 #include "engine/list_entry.h"
 #include "platform/item_metadata.h"
+#include "session/entry_store.h"
 #include "session/metadata_cache.h"
 
 namespace kestrix::session {
@@ -20,7 +21,7 @@ class FactsSnapshot {
 public:
     // Takes the `fields` of `entries` from `cache` (caught up with the disk)
     // unless the snapshot holds them as they stand; `anew` takes them anyway.
-    void refresh(MetadataCache& cache, const std::vector<ListEntry>& entries, platform::MetadataFields fields,
+    void refresh(MetadataCache& cache, const EntryStore& entries, platform::MetadataFields fields,
                  bool anew = false);
 
     // What a row's item says; the date a photo was taken beside the rest, as

@@ -49,7 +49,10 @@ public:
     const run::RunEnd& runEnd() const { return end_; }
 
     std::int64_t entryCount() override { return list_.count(); }
-    const ListEntry* entryAt(std::int64_t index) override { return &list_.at(static_cast<int>(index)); }
+    const ListEntry* entryAt(std::int64_t index) override {
+        asked_ = list_.at(static_cast<int>(index));
+        return &asked_;
+    }
     bool entriesMayDiffer() override { return listChanged_; }
     void listFollowed() override { listChanged_ = false; }
     void entryDone(std::int64_t index, const run::EntryOutcome& outcome) override;
@@ -81,6 +84,7 @@ private:
     std::vector<std::size_t> settled_;
     // Rows reloaded since the view was last told, as ranges.
     RowRanges unshown_;
+    ListEntry asked_;  // the entry last asked for, made whole from the list
 };
 
 }  // namespace kestrix::session

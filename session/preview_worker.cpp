@@ -1,5 +1,6 @@
 #include "session/preview_worker.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <pthread.h>
@@ -20,7 +21,7 @@ PreviewWorker::~PreviewWorker() {
     thread_.join();
 }
 
-void PreviewWorker::submit(std::uint64_t generation, std::shared_ptr<const std::vector<ListEntry>> entries,
+void PreviewWorker::submit(std::uint64_t generation, std::shared_ptr<const EntryStore> entries,
                            RenameRules rules) {
     {
         const std::lock_guard lock(mutex_);
@@ -32,28 +33,25 @@ void PreviewWorker::submit(std::uint64_t generation, std::shared_ptr<const std::
 
 void PreviewWorker::abandon(std::uint64_t generation) { newest_ = generation; }
 
-void PreviewWorker::dispose(Result result) {
-    {
-        const std::lock_guard lock(mutex_);
-        disposed_.push_back(std::move(result));
-    }
-    wake_.notify_one();
+void PreviewWorker::dispose(EntryStore::Proposals proposals) {
+    const std::lock_guard lock(mutex_);
+    disposed_.push_back(std::move(proposals));
 }
 
 void PreviewWorker::loop() {
     pthread_setname_np(pthread_self(), "preview");  // as profilers show it
     for (;;) {
         std::optional<Job> job;
-        std::vector<Result> disposed;
+        std::vector<EntryStore::Proposals> disposed;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || job_.has_value() || !disposed_.empty(); });
+            wake_.wait(lock, [this] { return stop_ || job_.has_value(); });
             if (stop_) return;
             disposed.swap(disposed_);
             job.swap(job_);
         }
+        if (!disposed.empty()) spare_ = std::move(disposed.back());
         disposed.clear();
-        if (!job) continue;
         std::optional<Result> result = propose(*job);
         // The list changes its entries in place again once nobody holds them.
         job.reset();
@@ -62,23 +60,34 @@ void PreviewWorker::loop() {
 }
 
 std::optional<PreviewWorker::Result> PreviewWorker::propose(const Job& job) {
-    const std::vector<ListEntry>& entries = *job.entries;
+    const EntryStore& entries = *job.entries;
     const auto count = static_cast<std::int64_t>(entries.size());
     Result result;
     result.generation = job.generation;
+    result.proposals = std::move(spare_);
+    result.proposals.clear();
+    result.proposals.reserve(entries.size());
+    result.first = static_cast<int>(entries.size());
+    std::string current;
     std::string path;
     for (std::size_t row = 0; row < entries.size(); ++row) {
-        if (row % 4096 == 0 && newest_.load() != job.generation) return std::nullopt;
-        const ListEntry& entry = entries[row];
+        if (row % 4096 == 0 && newest_.load() != job.generation) {
+            spare_ = std::move(result.proposals);
+            return std::nullopt;
+        }
+        entries.current(row, current);
         const MissingFact missing =
-            ProposePath(entry.current, static_cast<std::int64_t>(row), count, job.rules, entry.kind, path);
-        if (path == entry.proposed && missing == entry.missing) continue;
-        result.rows.push_back(static_cast<std::uint32_t>(row));
-        result.proposed.push_back(path);
-        result.missing.push_back(missing);
+            ProposePath(current, static_cast<std::int64_t>(row), count, job.rules, entries.kind(row), path);
+        result.proposals.append(entries.folder(row), entries.name(row), path, missing);
+        if (missing == entries.missing(row) && entries.proposes(row, path)) continue;
+        result.first = std::min(result.first, static_cast<int>(row));
+        result.last = static_cast<int>(row);
     }
-    if (newest_.load() != job.generation) return std::nullopt;
-    result.marks = PredictWithoutDisk(entries, result.rows, result.proposed, result.missing);
+    if (newest_.load() != job.generation) {
+        spare_ = std::move(result.proposals);
+        return std::nullopt;
+    }
+    result.marks = PredictWithoutDisk(entries, result.proposals);
     return result;
 }
 

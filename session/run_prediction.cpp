@@ -14,7 +14,9 @@
 #include "platform/error_text.h"
 #include "platform/folder_names.h"
 #include "platform/folders.h"
+#include "platform/path_limits.h"
 #include "run/run_planner.h"
+#include "session/entry_store.h"
 #include "session/folder_cache.h"
 
 namespace kestrix::session {
@@ -142,30 +144,75 @@ struct FolderState {
     }
 };
 
+// The entries of a list as a play reads them: views that outlive the play,
+// and the whole paths written into buffers.
+class ListedEntries {
+public:
+    explicit ListedEntries(const std::vector<ListEntry>& entries) : entries_(entries) {}
+    std::size_t size() const { return entries_.size(); }
+    std::string_view folder(std::size_t i) const { return FolderPart(entries_[i].current); }
+    std::string_view name(std::size_t i) const { return NamePart(entries_[i].current); }
+    std::string_view proposedName(std::size_t i) const { return NamePart(entries_[i].proposed); }
+    bool unchanged(std::size_t i) const { return entries_[i].current == entries_[i].proposed; }
+    MissingFact missing(std::size_t i) const { return entries_[i].missing; }
+    void current(std::size_t i, std::string& path) const { path.assign(entries_[i].current); }
+    void proposed(std::size_t i, std::string& path) const { path.assign(entries_[i].proposed); }
+
+private:
+    const std::vector<ListEntry>& entries_;
+};
+
+class StoredEntries {
+public:
+    explicit StoredEntries(const EntryStore& entries) : entries_(entries) {}
+    std::size_t size() const { return entries_.size(); }
+    std::string_view folder(std::size_t i) const { return entries_.folder(i); }
+    std::string_view name(std::size_t i) const { return entries_.name(i); }
+    std::string_view proposedName(std::size_t i) const { return entries_.proposedName(i); }
+    bool unchanged(std::size_t i) const { return entries_.unchanged(i); }
+    MissingFact missing(std::size_t i) const { return entries_.missing(i); }
+    void current(std::size_t i, std::string& path) const { entries_.current(i, path); }
+    void proposed(std::size_t i, std::string& path) const { entries_.proposed(i, path); }
+
+private:
+    const EntryStore& entries_;
+};
+
+template <class Entries>
 class RunSimulation {
 public:
-    RunSimulation(const std::vector<ListEntry>& entries, FolderCache& cache)
-        : entries_(entries), planner_(entries), cache_(cache) {}
+    RunSimulation(const Entries& entries, FolderCache& cache)
+        : entries_(entries), planner_(PlannerOf(entries)), cache_(cache) {}
 
     std::optional<std::vector<ConflictMark>> run(const std::function<bool()>& cancelled) {
         loadFolders();
         std::vector<ConflictMark> marks(entries_.size());
         for (size_t i = 0; i < entries_.size(); ++i) {
             if (cancelled && i % 1024 == 0 && cancelled()) return std::nullopt;
-            marks[i] = play(entries_[i]);
+            marks[i] = play(i);
         }
         cache_.forgetUnused();
         return marks;
     }
 
 private:
+    // The planner learns the folders of the entries: an entry in the folder
+    // of the one before teaches it nothing new.
+    static run::RunPlanner PlannerOf(const Entries& entries) {
+        std::vector<std::size_t> firsts;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (i == 0 || entries.folder(i) != entries.folder(i - 1)) firsts.push_back(i);
+        return run::RunPlanner(firsts.size(),
+                               [&](std::size_t k, std::string& path) { entries.current(firsts[k], path); });
+    }
+
     // One listing of every folder that holds an entry, before anything moves:
     // the one kept from an earlier play while the folder has not changed,
     // otherwise read now.
     void loadFolders() {
         std::vector<FolderState*> unread;
-        for (const ListEntry& entry : entries_) {
-            const std::string_view folder = FolderPart(entry.current);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const std::string_view folder = entries_.folder(i);
             if (find(folder)) continue;
             FolderState* state = open(std::string(folder));
             if (!state->listing) unread.push_back(state);
@@ -175,10 +222,10 @@ private:
             // The names the entries of an unread folder are to get: they are
             // never looked up to learn how the folder compares letter case
             // (FoldsLetterCase).
-            for (const ListEntry& entry : entries_) {
-                if (entry.current == entry.proposed) continue;
-                FolderState* state = find(FolderPart(entry.current));
-                if (!state->listing) state->avoid.push_back(NamePart(entry.proposed));
+            for (std::size_t i = 0; i < entries_.size(); ++i) {
+                if (entries_.unchanged(i)) continue;
+                FolderState* state = find(entries_.folder(i));
+                if (!state->listing) state->avoid.push_back(entries_.proposedName(i));
             }
             for (FolderState* state : unread) {
                 const std::vector<std::string_view>& avoid = state->avoid;
@@ -190,11 +237,11 @@ private:
         }
 
         shareLinkedFolders();
-        for (const ListEntry& entry : entries_) {
-            FolderState* state = find(FolderPart(entry.current));
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            FolderState* state = find(entries_.folder(i));
             ++state->entries;
             if (state->readError() != 0) continue;
-            if (Holder* held = state->find(state->key(NamePart(entry.current)))) *held = Holder::Listed;
+            if (Holder* held = state->find(state->key(entries_.name(i)))) *held = Holder::Listed;
         }
         // Each entry may bring its new name to its folder.
         for (auto& [path, state] : folders_) state->arrived.reserve(state->entries);
@@ -252,14 +299,16 @@ private:
         return *state;
     }
 
-    ConflictMark play(const ListEntry& entry) {
-        if (entry.missing != MissingFact::None) return {Conflict::LacksFact};
+    ConflictMark play(std::size_t i) {
+        if (entries_.missing(i) != MissingFact::None) return {Conflict::LacksFact};
         run::RunPlanner::Decision& decision = decision_;
-        planner_.decide(entry.current, entry.proposed, decision);
+        entries_.current(i, current_);
+        entries_.proposed(i, proposed_);
+        planner_.decide(current_, proposed_, decision);
         if (decision.unchanged()) return {};
-        const ConflictMark mark = outcome(decision, entry.current, NamePart(entry.proposed));
+        const ConflictMark mark = outcome(decision, current_, entries_.name(i), entries_.proposedName(i));
         if (!mark.failing() && decision.holdsOthers) moveFoldersInside(decision.from, decision.to);
-        if (!mark.failing() && !linked_.empty()) breakLinksInto(entry.current);
+        if (!mark.failing() && !linked_.empty()) breakLinksInto(current_);
         planner_.settle(decision, !mark.failing());
         return mark;
     }
@@ -268,9 +317,8 @@ private:
     // names of its folder follow when it does. The decision only re-points
     // folders, so its names are those of the entry, which outlive the play.
     ConflictMark outcome(const run::RunPlanner::Decision& decision, const std::string& current,
-                         std::string_view toName) {
+                         std::string_view fromName, std::string_view toName) {
         if (!decision.refused.empty()) return {Conflict::Refused, decision.refused};
-        const std::string_view fromName = NamePart(current);
         const std::string_view fromFolder = FolderPart(decision.from);
         const std::string_view toFolder = FolderPart(decision.to);
         FolderState& source = stateOf(fromFolder);
@@ -367,7 +415,9 @@ private:
         last_ = nullptr;
     }
 
-    const std::vector<ListEntry>& entries_;
+    const Entries& entries_;
+    std::string current_;  // the paths of the entry played now
+    std::string proposed_;
     run::RunPlanner planner_;
     FolderCache& cache_;
     run::RunPlanner::Decision decision_;  // its strings keep their room from entry to entry
@@ -418,46 +468,84 @@ std::string ConflictReason(const ConflictMark& mark, const ListEntry& entry) {
 
 namespace {
 
-// `proposal(i)` gives entry i's proposed path and the fact it lacks.
-template <class Proposal>
-std::vector<ConflictMark> MarksWithoutDisk(const std::vector<ListEntry>& entries, Proposal proposal) {
-    std::vector<ConflictMark> marks(entries.size());
+// What the marks without the disk read of an entry: views of its paths' parts.
+struct Proposal {
+    std::string_view folder;
+    std::string_view name;
+    std::string_view proposedFolder;
+    std::string_view proposedName;
+    MissingFact missing = MissingFact::None;
+};
+
+// Whether the rename from `p`'s current path to its proposed one is refused
+// before the disk is touched; `current` and `proposed` are room for the
+// paths made whole, which a move to another folder needs.
+platform::NameFault RefusalOf(const Proposal& p, std::string& current, std::string& proposed) {
+    if (p.proposedFolder == p.folder) {
+        const platform::NameFault fault = platform::NameFaultOf(p.proposedName, platform::NameRules::Posix);
+        if (!fault.empty()) return fault;
+        if (p.folder.size() + p.proposedName.size() > platform::kLongestPath)
+            return {platform::NameFault::Kind::PathTooLong};
+        return {};
+    }
+    current.assign(p.folder).append(p.name);
+    proposed.assign(p.proposedFolder).append(p.proposedName);
+    return run::Refusal(current, proposed);
+}
+
+// `next(i)` gives entry i's Proposal, for i = 0, 1, ... in turn; `at(i)` gives
+// it for any i met before.
+template <class Next, class At>
+std::vector<ConflictMark> MarksWithoutDisk(std::size_t count, Next next, At at) {
+    std::vector<ConflictMark> marks(count);
     // The proposed paths met so far, by hash in a table of their own, in list
     // order: no allocation per entry and no sort, which a refresh of many
-    // entries would feel. A slot holds the entry's index + 1 (0: free).
+    // entries would feel. A slot holds the entry's index + 1 (0: free). A
+    // path splits into its folder and name at one place only, so two paths
+    // are equal when both parts are.
     struct Slot {
         std::uint32_t index;
         std::uint32_t hash;
     };
     size_t capacity = 16;
-    while (capacity < entries.size() * 2) capacity *= 2;
+    while (capacity < count * 2) capacity *= 2;
     std::vector<Slot> slots(capacity, Slot{0, 0});
-    std::vector<std::string_view> paths(entries.size());
     const size_t mask = capacity - 1;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const ListEntry& entry = entries[i];
-        const auto [proposed, missing] = proposal(i);
-        if (missing != MissingFact::None) {
+    std::string current;
+    std::string proposed;
+    std::string_view lastFolder;
+    size_t lastFolderHash = 0;
+    bool anyFolder = false;
+    for (size_t i = 0; i < count; ++i) {
+        const Proposal p = next(i);
+        if (p.missing != MissingFact::None) {
             marks[i].conflict = Conflict::LacksFact;
             continue;
         }
-        if (entry.current == proposed) continue;
-        const platform::NameFault refused = run::Refusal(entry.current, proposed);
+        if (p.folder == p.proposedFolder && p.name == p.proposedName) continue;
+        const platform::NameFault refused = RefusalOf(p, current, proposed);
         if (!refused.empty()) {
             marks[i] = {Conflict::Refused, refused};
             continue;
         }
-        paths[i] = proposed;
-        // Every entry after the first with its path is marked.
-        const size_t hash = PathHash{}(proposed);
+        // The entries of one folder come together: its hash is made once.
+        if (!anyFolder || p.proposedFolder != lastFolder) {
+            lastFolder = p.proposedFolder;
+            lastFolderHash = PathHash{}(lastFolder);
+            anyFolder = true;
+        }
+        const size_t hash = PathHash{}(p.proposedName) ^ (lastFolderHash * 0x9E3779B97F4A7C15ULL);
         const auto shortHash = static_cast<std::uint32_t>(hash);
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
-            Slot& slot = slots[at];
+        // Every entry after the first with its path is marked.
+        for (size_t slotAt = hash & mask;; slotAt = (slotAt + 1) & mask) {
+            Slot& slot = slots[slotAt];
             if (slot.index == 0) {
                 slot = {static_cast<std::uint32_t>(i + 1), shortHash};
                 break;
             }
-            if (slot.hash == shortHash && paths[slot.index - 1] == proposed) {
+            if (slot.hash != shortHash) continue;
+            const Proposal earlier = at(slot.index - 1);
+            if (earlier.proposedName == p.proposedName && earlier.proposedFolder == p.proposedFolder) {
                 marks[i].conflict = Conflict::SameName;
                 break;
             }
@@ -466,34 +554,53 @@ std::vector<ConflictMark> MarksWithoutDisk(const std::vector<ListEntry>& entries
     return marks;
 }
 
+Proposal ProposalOf(const ListEntry& entry) {
+    return {FolderPart(entry.current), NamePart(entry.current), FolderPart(entry.proposed),
+            NamePart(entry.proposed), entry.missing};
+}
+
+Proposal ProposalOf(const EntryStore& entries, std::size_t i) {
+    return {entries.folder(i), entries.name(i), entries.proposedFolder(i), entries.proposedName(i),
+            entries.missing(i)};
+}
+
 }  // namespace
 
 std::vector<ConflictMark> PredictWithoutDisk(const std::vector<ListEntry>& entries) {
-    return MarksWithoutDisk(entries, [&](size_t i) {
-        return std::pair<std::string_view, MissingFact>(entries[i].proposed, entries[i].missing);
-    });
+    const auto at = [&](size_t i) { return ProposalOf(entries[i]); };
+    return MarksWithoutDisk(entries.size(), at, at);
 }
 
-std::vector<ConflictMark> PredictWithoutDisk(const std::vector<ListEntry>& entries,
-                                             const std::vector<std::uint32_t>& rows,
-                                             const std::vector<std::string>& proposed,
-                                             const std::vector<MissingFact>& missing) {
-    size_t next = 0;
-    return MarksWithoutDisk(entries, [&](size_t i) {
-        if (next < rows.size() && rows[next] == i) {
-            ++next;
-            return std::pair<std::string_view, MissingFact>(proposed[next - 1], missing[next - 1]);
-        }
-        return std::pair<std::string_view, MissingFact>(entries[i].proposed, entries[i].missing);
-    });
+std::vector<ConflictMark> PredictWithoutDisk(const EntryStore& entries) {
+    const auto at = [&](size_t i) { return ProposalOf(entries, i); };
+    return MarksWithoutDisk(entries.size(), at, at);
+}
+
+std::vector<ConflictMark> PredictWithoutDisk(const EntryStore& entries,
+                                             const EntryStore::Proposals& proposals) {
+    const auto at = [&](size_t i) {
+        return Proposal{entries.folder(i), entries.name(i), entries.proposedFolder(i, proposals),
+                        entries.proposedName(i, proposals), entries.missing(i, proposals)};
+    };
+    return MarksWithoutDisk(entries.size(), at, at);
 }
 
 std::optional<std::vector<ConflictMark>> PredictRun(const std::vector<ListEntry>& entries,
                                                     const std::function<bool()>& cancelled,
                                                     FolderCache* cache) {
-    if (cache) return RunSimulation(entries, *cache).run(cancelled);
+    const ListedEntries listed(entries);
+    if (cache) return RunSimulation(listed, *cache).run(cancelled);
     FolderCache once;
-    return RunSimulation(entries, once).run(cancelled);
+    return RunSimulation(listed, once).run(cancelled);
+}
+
+std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore& entries,
+                                                    const std::function<bool()>& cancelled,
+                                                    FolderCache* cache) {
+    const StoredEntries stored(entries);
+    if (cache) return RunSimulation(stored, *cache).run(cancelled);
+    FolderCache once;
+    return RunSimulation(stored, once).run(cancelled);
 }
 
 }  // namespace kestrix::session

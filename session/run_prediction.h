@@ -8,6 +8,7 @@
 
 #include "engine/list_entry.h"
 #include "platform/name_rules.h"
+#include "session/entry_store.h"
 
 namespace kestrix::session {
 
@@ -46,12 +47,10 @@ std::string ConflictReason(const ConflictMark& mark, const ListEntry& entry);
 // rules need, refused names, and a later entry that proposes the path an
 // earlier one proposes.
 std::vector<ConflictMark> PredictWithoutDisk(const std::vector<ListEntry>& entries);
-// The same as if each entry of `rows` (ascending) proposed the path of
-// `proposed` and lacked the fact of `missing` at the same place.
-std::vector<ConflictMark> PredictWithoutDisk(const std::vector<ListEntry>& entries,
-                                             const std::vector<std::uint32_t>& rows,
-                                             const std::vector<std::string>& proposed,
-                                             const std::vector<MissingFact>& missing);
+// The same of the entries of a list, and as if they proposed `proposals` instead.
+std::vector<ConflictMark> PredictWithoutDisk(const EntryStore& entries);
+std::vector<ConflictMark> PredictWithoutDisk(const EntryStore& entries,
+                                             const EntryStore::Proposals& proposals);
 
 // Every conflict of a run over `entries` started now: the run is played in
 // list order with the decisions the run takes (folder renames re-pointing
@@ -62,6 +61,9 @@ std::vector<ConflictMark> PredictWithoutDisk(const std::vector<ListEntry>& entri
 // earlier prediction is not read again unless it changed since.
 class FolderCache;
 std::optional<std::vector<ConflictMark>> PredictRun(const std::vector<ListEntry>& entries,
+                                                    const std::function<bool()>& cancelled = {},
+                                                    FolderCache* cache = nullptr);
+std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore& entries,
                                                     const std::function<bool()>& cancelled = {},
                                                     FolderCache* cache = nullptr);
 

@@ -9,7 +9,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-#include "engine/duplicates.h"
 #include "engine/entry_order.h"
 #include "engine/name_transform.h"
 #include "engine/natural_order.h"
@@ -72,22 +71,32 @@ public:
             return;
         }
         const auto position = static_cast<std::int64_t>(existing_) + static_cast<std::int64_t>(built_.size());
-        built_.push_back(TransformPath(folder, name, position, position, rules_, kind));
+        path_.assign(folder).append(name);
+        const MissingFact missing = ProposePath(path_, position, position, rules_, kind, proposed_);
+        built_.append(folder, name, proposed_, kind, missing);
     }
 
-    std::vector<ListEntry> take() { return std::move(built_); }
+    EntryStore take() {
+        built_.shrinkToFit();
+        return std::move(built_);
+    }
 
 private:
     const RenameRules& rules_;
     int existing_;
     LeftOutItems& leftOut_;
-    std::vector<ListEntry> built_;
+    EntryStore built_;
+    std::string path_;  // room for the paths of one entry after another
+    std::string proposed_;
 };
 
-bool SamePaths(const std::vector<ListEntry>& entries, const std::vector<std::string>& paths) {
+bool SamePaths(const EntryStore& entries, const std::vector<std::string>& paths) {
     if (entries.size() != paths.size()) return false;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (entries[i].current != paths[i]) return false;
+        const std::string_view folder = entries.folder(i);
+        if (!paths[i].starts_with(folder) ||
+            std::string_view(paths[i]).substr(folder.size()) != entries.name(i))
+            return false;
     }
     return true;
 }
@@ -265,21 +274,15 @@ void Session::submitToPreviewWorker() {
 
 void Session::backgroundProposed(PreviewWorker::Result result) {
     if (result.generation == previewGeneration_ && !previewComplete()) {
-        size_t next = 0;
-        if (!result.rows.empty()) {
-            entries_.rebuildRows(static_cast<int>(result.rows.front()), static_cast<int>(result.rows.back()),
-                                 [&](int row, ListEntry& entry) {
-                                     if (result.rows[next] != static_cast<std::uint32_t>(row)) return false;
-                                     entry.proposed.swap(result.proposed[next]);
-                                     entry.missing = result.missing[next];
-                                     ++next;
-                                     return true;
-                                 });
-        }
+        EntryStore::Proposals replaced =
+            entries_.adoptProposals(std::move(result.proposals), result.first, result.last);
         previewCompleted(std::move(result.marks));
+        previewWorker_->dispose(std::move(replaced));
     }
-    // The paths replaced are freed on the worker.
-    previewWorker_->dispose(std::move(result));
+    // Proposals not taken are freed or reused on the worker.
+    else {
+        previewWorker_->dispose(std::move(result.proposals));
+    }
 }
 
 void Session::completePreview() {
@@ -317,30 +320,17 @@ bool Session::proposeAnew(int first, int last, const RenameRules& rules) {
     bool changed = false;
     // Only the proposed path decides whether an entry is rewritten; the list
     // signals the rewritten rows in runs, so a view keeps its current item.
-    // Each path is built in one buffer and copied over the entry's old one,
-    // which mostly has room for it (a renumbered path keeps its length): no
-    // allocation per entry. A path that outgrows its room gets one of its own
-    // size, not the doubled one a growing string would take.
-    std::string proposed;
-    entries_.rebuildRows(first, last, [&](int row, ListEntry& entry) {
-        // The paths of a sorted list lie scattered in memory: the next ones
-        // are fetched while this one is built. The list is asked each time, as
-        // rebuilding may have given it entries of its own apart from a snapshot.
-        const std::vector<ListEntry>& all = entries_.entries();
-        if (const auto ahead = static_cast<std::size_t>(row) + 8; ahead < all.size()) {
-            __builtin_prefetch(all[ahead].current.data());
-            __builtin_prefetch(all[ahead].proposed.data());
-        }
-        const MissingFact missing = ProposePath(entry.current, row, count, rules, entry.kind, proposed);
-        if (proposed == entry.proposed && missing == entry.missing) return false;
-        if (entry.proposed.capacity() >= proposed.size()) {
-            entry.proposed.assign(proposed);
-        } else {
-            entry.proposed = std::string(proposed);
-        }
-        entry.missing = missing;
-        changed = true;
-        return true;
+    // Each path is built in one buffer, which the list copies where the
+    // proposal changed: no allocation per entry.
+    std::string current;
+    entries_.proposeRows(first, last, [&](int row, std::string& proposed, MissingFact& missing) {
+        // Asked each time: a change may have given the list a store of its own apart from a snapshot.
+        const EntryStore& entries = entries_.store();
+        const auto at = static_cast<std::size_t>(row);
+        entries.current(at, current);
+        const MissingFact was = missing;
+        missing = ProposePath(current, row, count, rules, entries.kind(at), proposed);
+        if (missing != was || !entries.proposes(at, proposed)) changed = true;
     });
     return changed;
 }
@@ -451,7 +441,7 @@ LeftOutItems Session::addFolder(const std::string& folder, FolderContents what, 
 }
 
 void Session::removeDuplicates() {
-    const std::vector<std::size_t> duplicates = DuplicatePositions(entries_.entries());
+    const std::vector<std::size_t> duplicates = entries_.store().duplicateRows();
     if (duplicates.empty()) return;
     entries_.removeRowsAt(std::vector<int>(duplicates.begin(), duplicates.end()));
     renumberFrom(0);
@@ -628,7 +618,7 @@ void Session::sortEntries(SortKey key) {
                 std::optional<std::vector<std::optional<std::string>>> read = datesTaken_(paths);
                 // Stopped, or the list changed while the dates were read (a
                 // reader may let the window take input meanwhile).
-                if (!read || read->size() != count || !SamePaths(entries_.entries(), paths)) return;
+                if (!read || read->size() != count || !SamePaths(entries_.store(), paths)) return;
                 dates = std::move(*read);
             }
             order = OrderByDateTaken(dates, nameKeys(), descending);
@@ -650,16 +640,32 @@ void Session::reverseEntries() {
 // --- Picking.
 
 std::vector<bool> Session::pickEntries(EntryPick pick) const {
-    const std::vector<ListEntry>& entries = entries_.entries();
+    const EntryStore& entries = entries_.store();
     std::vector<bool> picked(entries.size(), false);
     switch (pick) {
-        case EntryPick::Hidden:
-            for (std::size_t i = 0; i < entries.size(); ++i) picked[i] = IsHiddenPath(entries[i].current);
+        case EntryPick::Hidden: {
+            std::string path;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                entries.current(i, path);
+                picked[i] = IsHiddenPath(path);
+            }
             break;
+        }
         case EntryPick::Folders: {
+            // Every path made whole once, one after another in one string.
+            std::string all;
+            std::vector<std::size_t> ends;
+            ends.reserve(entries.size());
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                all.append(entries.folder(i)).append(entries.name(i));
+                ends.push_back(all.size());
+            }
             std::vector<std::string_view> paths;
             paths.reserve(entries.size());
-            for (const ListEntry& entry : entries) paths.emplace_back(entry.current);
+            for (std::size_t i = 0; i < ends.size(); ++i) {
+                const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+                paths.emplace_back(std::string_view(all).substr(begin, ends[i] - begin));
+            }
             const std::vector<platform::ItemStat> stats = platform::StatItems(paths);
             for (std::size_t i = 0; i < entries.size(); ++i) picked[i] = stats[i].isFolder;
             break;
@@ -674,9 +680,9 @@ std::vector<bool> Session::pickEntries(EntryPick pick) const {
 }
 
 std::vector<bool> Session::pickEntriesNamed(const NameMasks& masks) const {
-    const std::vector<ListEntry>& entries = entries_.entries();
+    const EntryStore& entries = entries_.store();
     std::vector<bool> picked(entries.size(), false);
-    for (std::size_t i = 0; i < entries.size(); ++i) picked[i] = masks.matches(NamePart(entries[i].current));
+    for (std::size_t i = 0; i < entries.size(); ++i) picked[i] = masks.matches(entries.name(i));
     return picked;
 }
 
@@ -932,7 +938,7 @@ void Session::cachedFacts(std::string_view path, std::int64_t index, FactKinds w
     if (!factsCaughtUp_) {
         metadata_.catchUp();
         factsCaughtUp_ = proposing_;
-        if (proposing_) factsSnapshot_.refresh(metadata_, entries_.entries(), fields);
+        if (proposing_) factsSnapshot_.refresh(metadata_, entries_.store(), fields);
     }
     const FactsSnapshot::Row* row = nullptr;
     FactsSnapshot::Lookup lookup = FactsSnapshot::Lookup::Moved;
@@ -941,7 +947,7 @@ void Session::cachedFacts(std::string_view path, std::int64_t index, FactKinds w
         // The list changed since the snapshot (a sort, say): taken anew once.
         if (lookup == FactsSnapshot::Lookup::Moved && !factsSnapshotRetaken_) {
             factsSnapshotRetaken_ = true;
-            factsSnapshot_.refresh(metadata_, entries_.entries(), fields, true);
+            factsSnapshot_.refresh(metadata_, entries_.store(), fields, true);
             lookup = factsSnapshot_.find(index, path, row);
         }
     }

@@ -27,7 +27,7 @@ TEST_P(SnapshotTest, KeepsTheEntriesItWasTakenWith) {
     const auto snapshot = list.snapshot();
     GetParam().apply(list);
 
-    EXPECT_EQ(*snapshot, ThreeEntries());
+    EXPECT_EQ(snapshot->entries(), ThreeEntries());
     std::vector<std::string> current;
     for (const ListEntry& entry : list.entries()) current.push_back(entry.current);
     EXPECT_EQ(current, GetParam().currentAfter);
@@ -63,6 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  });
                              },
                              {"a!", "b!", "c!"}},
+                      Change{"propose",
+                             [](EntryList& l) {
+                                 l.proposeRows(
+                                     0, 2, [](int, std::string& proposed, MissingFact&) { proposed = "z"; });
+                             },
+                             {"a", "b", "c"}},
+                      Change{"proposeInBackground",
+                             [](EntryList& l) {
+                                 EntryStore::Proposals proposals;
+                                 for (const char* name : {"a", "b", "c"})
+                                     proposals.append("", name, std::string(name) + "2", MissingFact::None);
+                                 l.adoptProposals(std::move(proposals), 0, 2);
+                             },
+                             {"a", "b", "c"}},
                       Change{"swap", [](EntryList& l) { l.swap(0, 2); }, {"c", "b", "a"}},
                       Change{"reorder",
                              [](EntryList& l) {
