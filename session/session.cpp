@@ -101,6 +101,21 @@ bool SamePaths(const EntryStore& entries, const std::vector<std::string>& paths)
     return true;
 }
 
+// Every entry's current path made whole once, one after another in `all`.
+std::vector<std::string_view> WholePaths(const EntryStore& entries, std::string& all) {
+    std::vector<std::size_t> ends;
+    ends.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        all.append(entries.folder(i)).append(entries.name(i));
+        ends.push_back(all.size());
+    }
+    std::vector<std::string_view> paths;
+    paths.reserve(entries.size());
+    for (std::size_t i = 0, begin = 0; i < ends.size(); begin = ends[i++])
+        paths.emplace_back(std::string_view(all).substr(begin, ends[i] - begin));
+    return paths;
+}
+
 }  // namespace
 
 Session::Session(QObject* parent) : QObject(parent), processToken_(platform::ProcessToken()) {
@@ -545,23 +560,21 @@ void Session::applyOrder(const std::vector<std::size_t>& order) {
 
 void Session::sortEntries(SortKey key) {
     const bool descending = sortedBy_ && sortedBy_->key == key && !sortedBy_->descending;
-    const std::vector<ListEntry>& entries = entries_.entries();
-    const std::size_t count = entries.size();
+    const std::size_t count = static_cast<std::size_t>(entries_.count());
     // The names' keys lie end to end in one buffer: no allocation per entry,
     // and one to free.
     std::string keyBytes;
     auto nameKeys = [&] {
         // Asked afresh: while the dates are read the list may take new entries
         // (its old ones gone once nobody holds them), of the same paths.
-        const std::vector<ListEntry>& entries = entries_.entries();
-        std::size_t pathBytes = 0;
-        for (const ListEntry& entry : entries) pathBytes += entry.current.size();
-        // A key is about three times its name, and a name mostly under half its path.
-        keyBytes.reserve(pathBytes * 3 / 2);
+        const EntryStore& entries = entries_.store();
+        std::size_t nameBytes = 0;
+        for (std::size_t i = 0; i < count; ++i) nameBytes += entries.name(i).size();
+        // A key is about three times its name.
+        keyBytes.reserve(nameBytes * 3);
         std::vector<std::size_t> ends(count);
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + 8 < count) __builtin_prefetch(entries[i + 8].current.data());
-            AppendNaturalSortKey(NamePart(entries[i].current), keyBytes);
+            AppendNaturalSortKey(entries.name(i), keyBytes);
             ends[i] = keyBytes.size();
         }
         std::vector<std::string_view> keys(count);
@@ -570,10 +583,8 @@ void Session::sortEntries(SortKey key) {
         return keys;
     };
     auto stats = [&] {
-        std::vector<std::string_view> paths;
-        paths.reserve(count);
-        for (const ListEntry& entry : entries) paths.emplace_back(entry.current);
-        return platform::StatItems(paths);
+        std::string all;
+        return platform::StatItems(WholePaths(entries_.store(), all));
     };
 
     std::vector<std::size_t> order;
@@ -587,7 +598,7 @@ void Session::sortEntries(SortKey key) {
             std::vector<std::string> keys(count);
             for (std::size_t i = 0; i < count; ++i) {
                 if (stat[i].isFolder) continue;
-                keys[i] = NaturalSortKey(Extension(NamePart(entries[i].current)));
+                keys[i] = NaturalSortKey(Extension(entries_.store().name(i)));
                 keys[i].resize(keys[i].find('\0'));
             }
             order = OrderByText(keys, descending);
@@ -614,7 +625,7 @@ void Session::sortEntries(SortKey key) {
             if (datesTaken_) {
                 std::vector<std::string> paths;
                 paths.reserve(count);
-                for (const ListEntry& entry : entries) paths.push_back(entry.current);
+                for (std::size_t i = 0; i < count; ++i) paths.push_back(entries_.store().current(i));
                 std::optional<std::vector<std::optional<std::string>>> read = datesTaken_(paths);
                 // Stopped, or the list changed while the dates were read (a
                 // reader may let the window take input meanwhile).
@@ -652,20 +663,8 @@ std::vector<bool> Session::pickEntries(EntryPick pick) const {
             break;
         }
         case EntryPick::Folders: {
-            // Every path made whole once, one after another in one string.
             std::string all;
-            std::vector<std::size_t> ends;
-            ends.reserve(entries.size());
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                all.append(entries.folder(i)).append(entries.name(i));
-                ends.push_back(all.size());
-            }
-            std::vector<std::string_view> paths;
-            paths.reserve(entries.size());
-            for (std::size_t i = 0; i < ends.size(); ++i) {
-                const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-                paths.emplace_back(std::string_view(all).substr(begin, ends[i] - begin));
-            }
+            const std::vector<std::string_view> paths = WholePaths(entries, all);
             const std::vector<platform::ItemStat> stats = platform::StatItems(paths);
             for (std::size_t i = 0; i < entries.size(); ++i) picked[i] = stats[i].isFolder;
             break;
