@@ -94,7 +94,6 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
     std::thread reader([&] {
         try {
             planner_ = std::make_unique<RunPlanner>(plan_, assumes);
-            if (identify) identities_ = std::make_unique<IdentityReader>(plan_);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -104,6 +103,7 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
         planWritten =
             writer_.create(UnfinishedJournalPath(folder_, runId_), JournalHeader{kind, runId_, undoes_}) &&
             writer_.writePlan(plan_);
+        if (identify) identities_ = std::make_unique<IdentityReader>(plan_);
     } catch (...) {
         reader.join();
         throw;
