@@ -100,6 +100,55 @@ double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The CPU time of every thread of the process so far, in milliseconds.
+double ProcessCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Wall and CPU time of one measured stretch.
+struct Spent {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename Work>
+Spent Measure(Work work) {
+    const Clock::time_point wallStart = Clock::now();
+    const double cpuStart = ProcessCpuMilliseconds();
+    work();
+    return Spent{Milliseconds(Clock::now() - wallStart), ProcessCpuMilliseconds() - cpuStart};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The least and the middle of the ratios of each iteration's run to its
+// plain loop, wall and CPU, beside the means of both.
+void ReportRatios(benchmark::State& state, const std::vector<Spent>& plain, const std::vector<Spent>& run,
+                  const std::string& name) {
+    std::vector<double> wall, cpu;
+    double plainWall = 0, runWall = 0;
+    for (size_t i = 0; i < plain.size() && i < run.size(); ++i) {
+        wall.push_back(run[i].wall / plain[i].wall);
+        cpu.push_back(run[i].cpu / plain[i].cpu);
+        plainWall += plain[i].wall;
+        runWall += run[i].wall;
+    }
+    if (wall.empty()) return;
+    const double n = static_cast<double>(wall.size());
+    state.counters[name + "_plain_ms"] = plainWall / n;
+    state.counters[name + "_ms"] = runWall / n;
+    state.counters[name + "_ratio_min"] = *std::min_element(wall.begin(), wall.end());
+    state.counters[name + "_ratio_median"] = Median(wall);
+    state.counters[name + "_cpu_ratio_min"] = *std::min_element(cpu.begin(), cpu.end());
+    state.counters[name + "_cpu_ratio_median"] = Median(cpu);
+}
+
 // A folder of the benchmark's own, with its slash (another benchmark may run
 // beside it); empty, and the benchmark skipped, when none can be made.
 std::string OwnFolder(benchmark::State& state, const char* pattern) {
@@ -119,12 +168,9 @@ void BM_ApplyRenames(benchmark::State& state) {
     if (root.empty()) return;
     Windows windows;
     kestrix::session::Session& session = windows.session();
-    double plainTotal = 0;
-    double windowTotal = 0;
-    // On a machine shared with other work, the fastest of several runs tells
-    // what each costs; both are also given as means.
-    double plainBest = 1e300;
-    double windowBest = 1e300;
+    // On a machine shared with other work, the least ratio tells what each
+    // costs; the middle one how it usually goes.
+    std::vector<Spent> plainRounds, windowRounds;
 
     for (auto _ : state) {
         const kestrix::RenameRules rules = kestrix::RenameRules::From(session.options()).value();
@@ -134,15 +180,15 @@ void BM_ApplyRenames(benchmark::State& state) {
             entries.push_back(
                 kestrix::TransformPath(path, static_cast<std::int64_t>(entries.size()), count, rules));
         }
-        const Clock::time_point plainStart = Clock::now();
-        for (const kestrix::ListEntry& entry : entries) {
-            if (entry.current == entry.proposed) continue;
-            if (renameat2(AT_FDCWD, entry.current.c_str(), AT_FDCWD, entry.proposed.c_str(),
-                          RENAME_NOREPLACE) != 0) {
-                state.SkipWithError("a plain rename failed");
+        const Spent plain = Measure([&] {
+            for (const kestrix::ListEntry& entry : entries) {
+                if (entry.current == entry.proposed) continue;
+                if (renameat2(AT_FDCWD, entry.current.c_str(), AT_FDCWD, entry.proposed.c_str(),
+                              RENAME_NOREPLACE) != 0) {
+                    state.SkipWithError("a plain rename failed");
+                }
             }
-        }
-        const double plain = Milliseconds(Clock::now() - plainStart);
+        });
 
         MakeFiles(root, count);
         session.entryList().setEntries(std::move(entries));
@@ -150,28 +196,20 @@ void BM_ApplyRenames(benchmark::State& state) {
         // time its conflict marks are in; their cost has a benchmark of its own.
         while (!session.conflictsSettled()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
-        const Clock::time_point windowStart = Clock::now();
-        windows.applyAndWait();
-        const double window = Milliseconds(Clock::now() - windowStart);
-        state.SetIterationTime(window / 1000.0);
+        const Spent window = Measure([&] { windows.applyAndWait(); });
+        state.SetIterationTime(window.wall / 1000.0);
 
         if (windows.reports() != 0) state.SkipWithError("the run reported failures");
         if (session.entryCount() != count) state.SkipWithError("the list was not reloaded");
-        plainTotal += plain;
-        windowTotal += window;
-        plainBest = std::min(plainBest, plain);
-        windowBest = std::min(windowBest, window);
+        plainRounds.push_back(plain);
+        windowRounds.push_back(window);
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["plain_ms"] = plainTotal / iterations;
-    state.counters["window_ms"] = windowTotal / iterations;
-    state.counters["ratio"] = windowTotal / plainTotal;
-    state.counters["best_ratio"] = windowBest / plainBest;
+    ReportRatios(state, plainRounds, windowRounds, "apply");
     windows.window().clearList();
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_ApplyRenames)->Arg(10'000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyRenames)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyRenames)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Five rounds in one process, each on fresh files: the run through the
 // rename button beside a plain renameat2 loop doing the same renames, and the
@@ -185,6 +223,7 @@ void BM_ApplyAndUndoRounds(benchmark::State& state) {
     Windows windows;
     kestrix::session::Session& session = windows.session();
     int round = 0;
+    std::vector<Spent> plainApplies, applies, plainBacks, undos;
     for (auto _ : state) {
         ++round;
         const kestrix::RenameRules rules = kestrix::RenameRules::From(session.options()).value();
@@ -195,43 +234,47 @@ void BM_ApplyAndUndoRounds(benchmark::State& state) {
                 kestrix::TransformPath(path, static_cast<std::int64_t>(entries.size()), count, rules));
         }
         const auto plainLoop = [&](bool back) {
-            const Clock::time_point start = Clock::now();
-            for (const kestrix::ListEntry& entry : entries) {
-                if (entry.current == entry.proposed) continue;
-                const std::string& from = back ? entry.proposed : entry.current;
-                const std::string& to = back ? entry.current : entry.proposed;
-                if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
-                    state.SkipWithError("a plain rename failed");
-            }
-            return Milliseconds(Clock::now() - start);
+            return Measure([&] {
+                for (const kestrix::ListEntry& entry : entries) {
+                    if (entry.current == entry.proposed) continue;
+                    const std::string& from = back ? entry.proposed : entry.current;
+                    const std::string& to = back ? entry.current : entry.proposed;
+                    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+                        state.SkipWithError("a plain rename failed");
+                }
+            });
         };
-        const double plainApply = plainLoop(false);
-        const double plainBack = plainLoop(true);
+        const Spent plainApply = plainLoop(false);
+        const Spent plainBack = plainLoop(true);
 
         MakeFiles(root, count);
         session.entryList().setEntries(std::move(entries));
         while (!session.conflictsSettled()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
-        Clock::time_point start = Clock::now();
-        windows.applyAndWait();
-        const double apply = Milliseconds(Clock::now() - start);
+        const Spent apply = Measure([&] { windows.applyAndWait(); });
 
         QEventLoop loop;
         QObject::connect(&session, &kestrix::session::Session::runFinished, &loop, &QEventLoop::quit);
-        start = Clock::now();
-        windows.window().undoLastRun();
-        if (session.runGoingOn()) loop.exec();
-        const double undo = Milliseconds(Clock::now() - start);
-        state.SetIterationTime((apply + undo) / 1000.0);
+        const Spent undo = Measure([&] {
+            windows.window().undoLastRun();
+            if (session.runGoingOn()) loop.exec();
+        });
+        state.SetIterationTime((apply.wall + undo.wall) / 1000.0);
 
         if (windows.reports() != 0) state.SkipWithError("a run reported failures");
         if (session.entryCount() != count) state.SkipWithError("the list was not reloaded");
         const std::string suffix = "_" + std::to_string(round);
-        state.counters["apply_ratio" + suffix] = apply / plainApply;
-        state.counters["undo_ratio" + suffix] = undo / plainBack;
-        state.counters["apply_ms" + suffix] = apply;
-        state.counters["undo_ms" + suffix] = undo;
+        state.counters["apply_ratio" + suffix] = apply.wall / plainApply.wall;
+        state.counters["undo_ratio" + suffix] = undo.wall / plainBack.wall;
+        state.counters["apply_cpu_ratio" + suffix] = apply.cpu / plainApply.cpu;
+        state.counters["undo_cpu_ratio" + suffix] = undo.cpu / plainBack.cpu;
+        plainApplies.push_back(plainApply);
+        plainBacks.push_back(plainBack);
+        applies.push_back(apply);
+        undos.push_back(undo);
     }
+    ReportRatios(state, plainApplies, applies, "apply");
+    ReportRatios(state, plainBacks, undos, "undo");
     windows.window().clearList();
     std::filesystem::remove_all(root);
 }

@@ -146,6 +146,28 @@ std::string TemporaryName(const std::string& folder, const std::string& tag, std
 Renamer::Renamer(std::string tag, RenameSteps* steps)
     : tag_(std::move(tag)), steps_(steps), ways_(renameWays()) {}
 
+Renamer::~Renamer() { releaseFolder(); }
+
+void Renamer::releaseFolder() {
+    if (heldFolderFd_ >= 0) close(heldFolderFd_);
+    heldFolderFd_ = -1;
+    heldFolder_.clear();
+}
+
+// A path walk per rename costs about half as much again as the rename
+// itself; from the folder held open only the names are looked up.
+int Renamer::renameAt2(const std::string& from, const std::string& to, std::string_view folder) {
+    if (folder.empty() || FolderPart(from) != folder) return RenameAt2NoReplace(from, to);
+    if (heldFolderFd_ < 0 || folder != heldFolder_) {
+        releaseFolder();
+        heldFolderFd_ = open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (heldFolderFd_ < 0) return RenameAt2NoReplace(from, to);
+        heldFolder_.assign(folder);
+    }
+    return static_cast<int>(syscall(SYS_renameat2, heldFolderFd_, from.c_str() + folder.size(), heldFolderFd_,
+                                    to.c_str() + folder.size(), RENAME_NOREPLACE));
+}
+
 int Renamer::begin(Intermediate kind, const std::string& path) {
     return steps_ ? steps_->begin(kind, path) : 0;
 }
@@ -163,6 +185,11 @@ Renamer::FolderTraits& Renamer::traitsOf(std::string_view folder) {
 }
 
 RenameResult Renamer::rename(const std::string& from, const std::string& to, std::int64_t index) {
+    // A folder renamed, or one holding the held one, leaves the held one under another path.
+    if (heldFolderFd_ >= 0 && heldFolder_.size() > from.size() &&
+        heldFolder_.compare(0, from.size(), from) == 0 && heldFolder_[from.size()] == '/') {
+        releaseFolder();
+    }
     if (from.empty() || from.find('\0') != std::string::npos) return Failed(EINVAL);
     if (to.find('\0') != std::string::npos)
         return RenameResult{false, EINVAL, RefusedNameReason(std::string(1, '\0')), std::string()};
@@ -286,10 +313,11 @@ RenameResult Renamer::throughTemporary(const std::string& from, const std::strin
 }
 
 RenameResult Renamer::move(const std::string& from, const std::string& to) {
-    FolderTraits& traits = traitsOf(FolderPart(to));
+    const std::string_view folder = FolderPart(to);
+    FolderTraits& traits = traitsOf(folder);
     bool flagRefused = false;
     if (ways_.renameAt2 && !traits.noRenameAt2) {
-        if (RenameAt2NoReplace(from, to) == 0) {
+        if (renameAt2(from, to, folder) == 0) {
             NoteDiskStep(DiskStep::RenameItem, to);
             return Succeeded();
         }

@@ -80,9 +80,18 @@ std::string TemporaryName(const std::string& folder, const std::string& tag, std
 class Renamer {
 public:
     explicit Renamer(std::string tag, RenameSteps* steps = nullptr);
+    ~Renamer();
+    Renamer(const Renamer&) = delete;
+    Renamer& operator=(const Renamer&) = delete;
 
     // `index` names the temporary name this rename may use.
     RenameResult rename(const std::string& from, const std::string& to, std::int64_t index);
+    // Renames within one folder name their items relative to that folder,
+    // held open from one rename to the next; this lets it go, so that the
+    // next rename looks its folder up by path again (should another program
+    // have moved the folder meanwhile, the renames then fail as they would
+    // by full paths).
+    void releaseFolder();
 
 private:
     struct FolderTraits {
@@ -105,6 +114,8 @@ private:
     bool folds(const std::string& folder, FolderTraits& traits, bool asciiPairs,
                const std::vector<std::pair<char32_t, char32_t>>& otherPairs);
     bool probe(const std::string& folder, const std::string& lower, const std::string& upper, bool& folded);
+    // The no-replace rename of the kernel, relative to the held folder where both paths are in it.
+    int renameAt2(const std::string& from, const std::string& to, std::string_view folder);
     int begin(Intermediate kind, const std::string& path);
     void end(Intermediate kind, const std::string& path);
 
@@ -117,6 +128,8 @@ private:
     std::string lastFolder_;
     FolderTraits* lastTraits_ = nullptr;
     std::vector<std::pair<char32_t, char32_t>> otherPairs_;
+    std::string heldFolder_;
+    int heldFolderFd_ = -1;
 };
 
 // One rename with a Renamer of its own (temporary names tagged with the

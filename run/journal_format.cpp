@@ -572,7 +572,11 @@ void AppendPlan(const std::vector<PlanEntry>& plan, std::string& out) {
 }
 
 size_t AppendIdentitiesPart(const std::vector<PlanEntry>& plan, size_t first, std::string& out) {
-    const size_t count = std::min(kPlanChunk, plan.size() - first);
+    return AppendIdentitiesPart(plan, first, plan.size(), out);
+}
+
+size_t AppendIdentitiesPart(const std::vector<PlanEntry>& plan, size_t first, size_t end, std::string& out) {
+    const size_t count = std::min(kPlanChunk, std::min(end, plan.size()) - first);
     const size_t start = OpenRecord(out);
     PutVarint(out, first);
     PutVarint(out, count);

@@ -25,7 +25,8 @@ namespace kestrix::run {
 // Written and synced before the first rename: the plan, every entry's current
 // and proposed path in list order, then a record saying the plan is complete.
 // Then the identities of the entries' items (kept for undo, and to tell items
-// apart after a crash). During the run: outcomes, batched;
+// apart after a crash), in stretches of entries, each synced before the first
+// rename of its entries. During the run: outcomes, batched;
 // before and after every intermediate a rename leaves on disk, a record of it;
 // a change of the plan made while the run goes on, synced before it is used.
 // At the end: finished, then a summary of the run for the history of runs,
@@ -138,6 +139,8 @@ void AppendIdentities(const std::vector<PlanEntry>& plan, std::string& out);
 size_t AppendPlanPart(const std::vector<PlanEntry>& plan, size_t first, std::string& out);
 void AppendPlanComplete(size_t count, std::string& out);
 size_t AppendIdentitiesPart(const std::vector<PlanEntry>& plan, size_t first, std::string& out);
+// The same for the entries from `first` up to `end` at most.
+size_t AppendIdentitiesPart(const std::vector<PlanEntry>& plan, size_t first, size_t end, std::string& out);
 // Changes of the plan, in records of a bounded size like the plan's.
 void AppendAmendments(const std::vector<std::pair<std::int64_t, PlanEntry>>& changed, std::string& out);
 size_t AppendAmendmentsPart(const std::vector<std::pair<std::int64_t, PlanEntry>>& changed, size_t first,

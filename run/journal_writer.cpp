@@ -72,6 +72,12 @@ bool JournalWriter::writeIdentities(const std::vector<PlanEntry>& plan) {
     return writeInPieces(plan.size(), appendRecord) && write(buffer_);
 }
 
+bool JournalWriter::writeIdentities(const std::vector<PlanEntry>& plan, std::size_t first, std::size_t end) {
+    buffer_.clear();
+    for (size_t from = first; from < end;) from = AppendIdentitiesPart(plan, from, end, buffer_);
+    return write(buffer_) && sync();
+}
+
 // Records of a long list go out in pieces of about this many bytes: no buffer
 // grows to the size of the list.
 constexpr size_t kWritePiece = 256 * 1024;

@@ -30,6 +30,9 @@ public:
     bool syncPlan();
     // The identities of the plan's items, written (not synced) once known.
     bool writeIdentities(const std::vector<PlanEntry>& plan);
+    // Those of the entries from `first` up to `end`, written and synced: the
+    // renames of those entries may follow.
+    bool writeIdentities(const std::vector<PlanEntry>& plan, std::size_t first, std::size_t end);
     bool writeAmendments(const std::vector<std::pair<std::int64_t, PlanEntry>>& changed);
     void addOutcome(std::int64_t index, const OutcomeRecord& record);
     // `from` and `to` only where they differ from the plan's paths.

@@ -80,27 +80,20 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
         return false;
     }
 
-    // Where each entry's folders are, and which item each entry names, is
-    // read while the plan goes to disk.
+    // Where each entry's folders are is read while the plan goes to disk,
+    // and which item each entry names from then on, ahead of the renames.
     const RunPlanner::Assumes assumes =
         kind == RunKind::Rename ? RunPlanner::Assumes::EarlierStay : RunPlanner::Assumes::EarlierMoved;
-    // The identities take one system call per item: each thread reads half
-    // of them, the calling one once the plan is written.
-    const size_t half = identify ? plan_.size() / 2 : 0;
-    const auto identifyRange = [this](size_t first, size_t last) {
-        std::vector<std::string_view> paths;
-        paths.reserve(last - first);
-        for (size_t i = first; i < last; ++i) paths.push_back(plan_[i].current);
-        const std::vector<platform::ItemIdentity> found = platform::IdentifyEachItem(paths);
-        for (size_t i = first; i < last; ++i) plan_[i].identity = found[i - first];
-    };
+    guarded_ = identify ? 0 : size();
+    if (identify) {
+        ahead_ = std::make_unique<IdentitiesAhead>(plan_);
+        amended_.assign(plan_.size(), 0);
+        ahead_->start();
+    }
     std::exception_ptr failure;
     std::thread reader([&] {
         try {
             planner_ = std::make_unique<RunPlanner>(plan_, assumes);
-            if (!identify) return;
-            identities_ = std::make_unique<IdentityReader>(plan_);
-            identifyRange(0, half);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -110,17 +103,19 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
         planWritten =
             writer_.create(UnfinishedJournalPath(folder_, runId_), JournalHeader{kind, runId_, undoes_}) &&
             writer_.writePlan(plan_);
-        if (planWritten && identify) identifyRange(half, plan_.size());
+        if (identify) identities_ = std::make_unique<IdentityReader>(plan_);
     } catch (...) {
         reader.join();
         throw;
     }
     reader.join();
     if (failure) std::rethrow_exception(failure);
-    // Before the first rename the journal knows each entry's item, so that
-    // recovery and undo rename nothing that took an item's place since.
-    if (!planWritten || !writer_.writeIdentities(plan_) || !writer_.syncPlan()) {
-        error_ = writer_.error();
+    // Before the first rename the journal knows its plan and the items of
+    // its first entries (of all when the plan came with them).
+    if (!planWritten || !(identify ? guardFrom(0) : writer_.writeIdentities(plan_)) || !writer_.syncPlan()) {
+        error_ = broken_ ? broken_ : writer_.error();
+        broken_ = 0;
+        if (ahead_) ahead_->stop();
         if (writer_.isOpen()) {
             writer_.close();
             int ignored = 0;
@@ -129,6 +124,30 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
         return false;
     }
     if (identities_) identities_->start();
+    return true;
+}
+
+// The entries of a run over the list are renamed only once the journal knows
+// their items, so that recovery and undo rename nothing that took an item's
+// place since; their identities are read ahead and journaled in stretches
+// that double up to a limit, each synced before the first rename of its own.
+bool RenameRun::guardFrom(std::int64_t index) {
+    if (broken_) return false;
+    constexpr std::int64_t kFirstStretch = 256;
+    constexpr std::int64_t kLongestStretch = 32768;
+    const std::int64_t stretch = std::clamp(guarded_, kFirstStretch, kLongestStretch);
+    const std::int64_t end = std::min(size(), std::max(index + 1, guarded_ + stretch));
+    if (end <= guarded_) return true;
+    ahead_->waitFor(end);
+    for (std::int64_t i = guarded_; i < end; ++i) {
+        const auto at = static_cast<size_t>(i);
+        if (!amended_[at]) plan_[at].identity = ahead_->at(at);
+    }
+    if (!writer_.writeIdentities(plan_, static_cast<size_t>(guarded_), static_cast<size_t>(end))) {
+        broken_ = writer_.error();
+        return false;
+    }
+    guarded_ = end;
     return true;
 }
 
@@ -164,6 +183,7 @@ void RenameRun::renameAll() {
         std::int64_t index = 0;
         for (; index < toRun_.load(); ++index) {
             if (cancelled_.load()) break;
+            if (index >= guarded_) guardFrom(index);
             const bool plansPaths = apply(index, outcome_);
             const OutcomeHandoff::Asked asked = handoff_->asked();
             const bool frameDue = index == toRun_.load() - 1 || asked.frame;
@@ -280,6 +300,8 @@ RunEnd RenameRun::execute(RunListener& listener) {
 void RenameRun::entryFinished(std::int64_t index, bool renamed, bool frameDue) {
     if (identities_) identities_->entryDone(index, renamed);
     if (!frameDue) return;
+    // The folder held open is looked up by its path again from time to time.
+    renamer_->releaseFolder();
     if (!broken_ && !writer_.flush()) broken_ = writer_.error();
 }
 
@@ -305,10 +327,14 @@ void RenameRun::collectChanges(std::int64_t first, RunListener& listener) {
 
 void RenameRun::applyChanges() {
     if (changes_.empty()) return;
+    std::unique_lock<std::mutex> lock;
+    if (ahead_) lock = std::unique_lock<std::mutex>(ahead_->planLock());
     for (auto& [index, entry] : changes_) {
         PlanEntry& planEntry = plan_[static_cast<size_t>(index)];
         if (entry.current != planEntry.current) {
             entry.identity = platform::IdentifyItem(entry.current).value_or(platform::ItemIdentity{});
+            // The identity read ahead is of the item at the former path.
+            if (ahead_) amended_[static_cast<size_t>(index)] = 1;
         }
         planEntry = entry;
     }
@@ -386,6 +412,7 @@ RunEnd RenameRun::finish() {
         end.error = error_ ? error_ : EBADF;
         return end;
     }
+    if (ahead_) ahead_->stop();
     if (identities_) {
         // Entries a stopped run never reached were not renamed: undo needs no identity of theirs.
         const std::int64_t reached = index_ + 1;

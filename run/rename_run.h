@@ -14,6 +14,7 @@
 
 #include "engine/list_entry.h"
 #include "platform/rename.h"
+#include "run/identities_ahead.h"
 #include "run/identity_reader.h"
 #include "run/journal_format.h"
 #include "run/journal_writer.h"
@@ -123,6 +124,10 @@ private:
     RunEnd finish();
     // Stops the renaming thread without recording the end, and waits for it.
     void abandon();
+    // Before the rename of entry `index`: the identities of the entries from
+    // the last guarded one on, journaled and synced; false (broken_ set) when
+    // the journal could not take them.
+    bool guardFrom(std::int64_t index);
     // The entries to run as the list stands now.
     std::int64_t entriesToRun(RunListener& listener) const;
     // On the taking thread while the renaming thread waits in a pause (or
@@ -146,6 +151,10 @@ private:
     std::unique_ptr<RunPlanner> planner_;
     std::unique_ptr<platform::Renamer> renamer_;
     std::unique_ptr<IdentityReader> identities_;
+    // Reads the items' identities ahead of the renames (a run over the list).
+    std::unique_ptr<IdentitiesAhead> ahead_;
+    // Entries whose path changed with the plan, and their identity with it.
+    std::vector<char> amended_;
     JournalWriter writer_;
     int error_ = 0;
     platform::ItemIdentifier identifier_;
@@ -155,6 +164,8 @@ private:
     int broken_ = 0;
     std::int64_t index_ = 0;
     std::int64_t renamed_ = 0;
+    // Entries before this one have their identities journaled and synced.
+    std::int64_t guarded_ = 0;
     // The item renamed first, where it was before (for an undo: after) the run.
     std::string firstRenamed_;
     std::vector<std::string> leftAt_;

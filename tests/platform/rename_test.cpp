@@ -13,6 +13,7 @@
 #include "bindfs_mount.h"
 #include "disk_steps.h"
 #include "folders.h"
+#include "state_files.h"
 #include "test_support.h"
 
 namespace kestrix::platform {
@@ -276,6 +277,45 @@ TEST(Renamer, AnnouncesEveryIntermediateAndCountsItsSteps) {
         EXPECT_EQ(Listing(temp.path()), std::vector<std::string>{c.to});
         EXPECT_EQ(ReadFile(temp / c.to), "alpha");
     }
+}
+
+// One renamer renames item after item in a folder it holds open; each rename
+// still takes place in the folder its path names now: after the run renamed
+// that folder (or one holding it) and another took its path, and after
+// another program did the same between two frames.
+TEST(Renamer, RenamesInTheFolderThePathNamesAfterFoldersMoved) {
+    TempFolder temp;
+    int error = 0;
+    ASSERT_TRUE(MakeFolders(temp / "top/a/", error));
+    ASSERT_TRUE(WriteFile(temp / "top/a/first", "first"));
+    ASSERT_TRUE(WriteFile(temp / "top/a/second", "second"));
+    ASSERT_TRUE(MakeFolders(temp / "b/", error));
+    ASSERT_TRUE(WriteFile(temp / "b/third", "third"));
+    Renamer renamer("run8");
+
+    ASSERT_TRUE(renamer.rename(temp / "top/a/first", temp / "top/a/first2", 0).ok);
+    // The run renames the folder holding the held one, and another takes its path.
+    ASSERT_TRUE(renamer.rename(temp / "top", temp / "old", 1).ok);
+    ASSERT_EQ(::rename((temp / "b").c_str(), (temp / "top").c_str()), 0);
+    ASSERT_EQ(mkdir((temp / "top/a").c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFile(temp / "top/a/second", "new second"));
+    const RenameResult afterRun = renamer.rename(temp / "top/a/second", temp / "top/a/second2", 2);
+    ASSERT_TRUE(afterRun.ok) << afterRun.reason;
+    EXPECT_EQ(ReadFile(temp / "top/a/second2"), "new second");
+    EXPECT_EQ(ReadFile(temp / "old/a/second"), "second");
+
+    // Another program moves the held folder away and puts a new one in its place.
+    ASSERT_EQ(::rename((temp / "top/a").c_str(), (temp / "moved").c_str()), 0);
+    ASSERT_EQ(mkdir((temp / "top/a").c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFile(temp / "top/a/third", "third here"));
+    renamer.releaseFolder();
+    const RenameResult afterOther = renamer.rename(temp / "top/a/third", temp / "top/a/third2", 3);
+    ASSERT_TRUE(afterOther.ok) << afterOther.reason;
+    EXPECT_EQ(ReadFile(temp / "top/a/third2"), "third here");
+    EXPECT_EQ(Listing(temp / "moved"), std::vector<std::string>{"second2"});
+    std::vector<std::string> top = Listing(temp / "top");
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ(top, (std::vector<std::string>{"a", "third"}));
 }
 
 // An intermediate that cannot be recorded is not made: the rename fails first.

@@ -61,9 +61,16 @@ void Watch(platform::DiskStep step, const std::string& path) {
                 w.faults.push_back("renamed " + path + " before the journal's name was synced");
             const JournalContents contents = ParseJournal(w.synced);
             bool planned = false;
-            for (const PlanEntry& entry : contents.plan) planned = planned || entry.proposed == path;
+            bool identified = false;
+            for (const PlanEntry& entry : contents.plan) {
+                if (entry.proposed != path) continue;
+                planned = true;
+                identified = entry.identity.type != platform::ItemIdentity::Type::Unknown;
+            }
             if (!contents.planComplete || !planned)
                 w.faults.push_back("renamed to " + path + " before the plan naming it was synced");
+            else if (!identified)
+                w.faults.push_back("renamed to " + path + " before the identity of its item was synced");
             break;
         }
     }
@@ -105,6 +112,26 @@ TEST_F(DurabilityTest, EveryRenameFindsItsPlanSyncedAndTheEndIsSyncedBeforeTheJo
     EXPECT_EQ(tree(), (std::map<std::string, std::string>{{"a1", "<a>"}, {"b2", "<b>"}, {"c2", "<c>"}}));
     EXPECT_EQ(watched_.itemRenames, 3);
     EXPECT_EQ(watched_.finishedNames, 1);
+    for (const std::string& fault : watched_.faults) ADD_FAILURE() << fault;
+}
+
+// The identities of a long list are read while the renames go on; each
+// item's is synced before its rename all the same.
+TEST_F(DurabilityTest, EveryRenameFindsTheIdentityOfItsItemSyncedInALongList) {
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> renames;
+    for (int i = 0; i < 600; ++i) {
+        names.push_back("f" + std::to_string(i));
+        renames.emplace_back(names.back(), "g" + std::to_string(i));
+    }
+    makeTree(names);
+    RenameRun renameRun(journals(), 0);
+    ASSERT_TRUE(renameRun.beginListRun(entries(renames)));
+    Collector collector;
+    const RunEnd end = renameRun.execute(collector);
+
+    EXPECT_EQ(end.renamed, 600);
+    EXPECT_EQ(watched_.itemRenames, 600);
     for (const std::string& fault : watched_.faults) ADD_FAILURE() << fault;
 }
 

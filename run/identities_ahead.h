@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/item_identity.h"
+#include "run/journal_format.h"
+
+namespace kestrix::run {
+
+// Reads the identities of a plan's items in list order on a thread of its
+// own, ahead of the renames, so that the first rename waits for the first
+// few items only and the rest are read while the renames go on.
+class IdentitiesAhead {
+public:
+    explicit IdentitiesAhead(const std::vector<PlanEntry>& plan);
+    ~IdentitiesAhead();
+    IdentitiesAhead(const IdentitiesAhead&) = delete;
+    IdentitiesAhead& operator=(const IdentitiesAhead&) = delete;
+
+    void start();
+    // Waits until the identities of the entries before `end` are read.
+    void waitFor(std::int64_t end);
+    // The identity read of entry `index`, once waitFor() has passed it.
+    const platform::ItemIdentity& at(std::size_t index) const { return found_[index]; }
+    // Held while the plan's paths change: the reader reads them meanwhile.
+    std::mutex& planLock() { return planMutex_; }
+    // Stops reading and waits for the thread.
+    void stop();
+
+private:
+    void read();
+
+    const std::vector<PlanEntry>& plan_;
+    std::vector<platform::ItemIdentity> found_;
+    std::atomic<std::int64_t> read_{0};
+    std::atomic<bool> stopping_{false};
+    std::mutex planMutex_;
+    std::mutex mutex_;
+    std::condition_variable progressed_;
+    std::thread thread_;
+};
+
+}  // namespace kestrix::run
