@@ -59,11 +59,12 @@ public:
 
     // The folder moves recorded so far, in order.
     const FolderMoves& moves() const { return moves_; }
+    // The name rules of `folder` (with its trailing '/') as read before anything moved.
+    platform::NameRules rulesOf(std::string_view folder) const;
 
 private:
     // The name rules of every folder holding an item of the plan, read before anything moves.
     void learnRulesOf(std::string_view path);
-    platform::NameRules rulesOf(std::string_view folder) const;
 
     Assumes assumes_;
     std::unordered_map<std::string, platform::NameRules, PathHash, std::equal_to<>> rules_;

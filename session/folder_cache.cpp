@@ -33,6 +33,14 @@ bool FolderListing::locked(std::uint32_t slot, const std::string& path) const {
     return known == 1;
 }
 
+bool FolderListing::locked(std::uint32_t slot, std::string_view folder, std::string_view name) const {
+    if (!locked_.empty() && locked_[slot] >= 0) return locked_[slot] == 1;
+    std::string path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder).append(name);
+    return locked(slot, path);
+}
+
 void FolderListing::insert(std::string_view key) {
     const std::size_t fullHash = PathHash{}(key);
     if (find(key, fullHash) != kNone) return;  // two names with one key: the folder holds them as one

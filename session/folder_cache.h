@@ -42,6 +42,8 @@ public:
     // attribute moves no stamp of the folder: the answer holds until the
     // folder is read again.)
     bool locked(std::uint32_t slot, const std::string& path) const;
+    // The same for the item `name` of `folder`, whose path is made whole only to ask the disk.
+    bool locked(std::uint32_t slot, std::string_view folder, std::string_view name) const;
 
 private:
     struct Slot {

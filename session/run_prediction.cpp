@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -101,9 +102,13 @@ struct FolderState {
     NameTable arrived;                    // names the folder did not hold
     std::deque<std::string> keys;         // letter case keys made for a folder that folds case
     std::vector<std::string_view> avoid;  // while unread: the names its entries are to get
-    size_t entries = 0;                   // how many entries the folder holds
-    bool aliased = false;                 // reached by more than one path (through a link)
-    bool broken = false;                  // a path through a link that an earlier rename broke (no listing)
+    // The names of its items that hold folders of the list's entries: only
+    // their renames move other entries.
+    std::unordered_set<std::string, PathHash, std::equal_to<>> holding;
+    std::optional<platform::NameRules> rules;  // as the planner read them, once asked
+    size_t entries = 0;                        // how many entries the folder holds
+    bool aliased = false;                      // reached by more than one path (through a link)
+    bool broken = false;  // a path through a link that an earlier rename broke (no listing)
 
     void attach(std::shared_ptr<const FolderListing> read) {
         listing = std::move(read);
@@ -129,8 +134,10 @@ struct FolderState {
         return static_cast<std::uint32_t>(holder - held.data());
     }
 
-    void set(std::string_view key, Holder holder) {
-        const size_t hash = PathHash{}(key);
+    void set(std::string_view key, Holder holder) { set(key, PathHash{}(key), holder); }
+
+    // `hash` is PathHash's of `key`.
+    void set(std::string_view key, size_t hash, Holder holder) {
         if (Holder* found = find(key, hash)) {
             *found = holder;
         } else {
@@ -148,8 +155,13 @@ struct FolderState {
 // and the whole paths written into buffers.
 class ListedEntries {
 public:
+    // Its folders have no indexes: each is found by its path.
+    static constexpr bool kIndexed = false;
+
     explicit ListedEntries(const std::vector<ListEntry>& entries) : entries_(entries) {}
     std::size_t size() const { return entries_.size(); }
+    std::uint32_t folderIndex(std::size_t) const { return 0; }
+    std::string_view proposedFolder(std::size_t i) const { return FolderPart(entries_[i].proposed); }
     std::string_view folder(std::size_t i) const { return FolderPart(entries_[i].current); }
     std::string_view name(std::size_t i) const { return NamePart(entries_[i].current); }
     std::string_view proposedName(std::size_t i) const { return NamePart(entries_[i].proposed); }
@@ -164,8 +176,13 @@ private:
 
 class StoredEntries {
 public:
+    static constexpr bool kIndexed = true;
+
     explicit StoredEntries(const EntryStore& entries) : entries_(entries) {}
     std::size_t size() const { return entries_.size(); }
+    // Equal indexes, equal folders.
+    std::uint32_t folderIndex(std::size_t i) const { return entries_.folderIndex(i); }
+    std::string_view proposedFolder(std::size_t i) const { return entries_.proposedFolder(i); }
     std::string_view folder(std::size_t i) const { return entries_.folder(i); }
     std::string_view name(std::size_t i) const { return entries_.name(i); }
     std::string_view proposedName(std::size_t i) const { return entries_.proposedName(i); }
@@ -237,11 +254,16 @@ private:
         }
 
         shareLinkedFolders();
+        if constexpr (Entries::kIndexed) indexFolders();
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            FolderState* state = find(entries_.folder(i));
+            FolderState* state = stateOfEntry(i);
             ++state->entries;
             if (state->readError() != 0) continue;
-            if (Holder* held = state->find(state->key(entries_.name(i)))) *held = Holder::Listed;
+            const std::string_view key = state->key(entries_.name(i));
+            const std::uint32_t slot = state->listing->find(key);
+            if (slot == FolderListing::kNone) continue;
+            state->held[slot] = Holder::Listed;
+            if constexpr (Entries::kIndexed) slots_[i] = slot;
         }
         // Each entry may bring its new name to its folder.
         for (auto& [path, state] : folders_) state->arrived.reserve(state->entries);
@@ -266,6 +288,39 @@ private:
             state = known->second;
         }
         last_ = nullptr;
+    }
+
+    // The folders of the entries by their indexes, the slots of their names,
+    // and which of their items hold folders of the list.
+    void indexFolders() {
+        std::uint32_t highest = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            highest = std::max(highest, entries_.folderIndex(i));
+        byIndex_.assign(entries_.size() == 0 ? 0 : std::size_t{highest} + 1, nullptr);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            FolderState*& state = byIndex_[entries_.folderIndex(i)];
+            if (!state) state = find(entries_.folder(i));
+        }
+        slots_.assign(entries_.size(), FolderListing::kNone);
+        for (const auto& [path, state] : folders_) {
+            std::string_view rest = path;
+            if (rest.size() > 1 && rest.back() == '/') rest.remove_suffix(1);
+            while (!rest.empty()) {
+                const std::size_t slash = rest.rfind('/');
+                const std::string_view parent =
+                    slash == std::string_view::npos ? std::string_view() : rest.substr(0, slash + 1);
+                const auto holder = folders_.find(parent);
+                if (holder != folders_.end()) holder->second->holding.emplace(rest.substr(parent.size()));
+                if (slash == std::string_view::npos || slash == 0) break;
+                rest = rest.substr(0, slash);
+            }
+        }
+        simple_ = linked_.empty();
+    }
+
+    FolderState* stateOfEntry(std::size_t i) {
+        if constexpr (Entries::kIndexed) return byIndex_[entries_.folderIndex(i)];
+        return find(entries_.folder(i));
     }
 
     static std::string readable(const std::string& folder) {
@@ -301,6 +356,12 @@ private:
 
     ConflictMark play(std::size_t i) {
         if (entries_.missing(i) != MissingFact::None) return {Conflict::LacksFact};
+        if constexpr (Entries::kIndexed) {
+            if (simple_ && planner_.moves().empty()) {
+                if (entries_.unchanged(i)) return {};
+                if (const std::optional<ConflictMark> mark = playInFolder(i)) return *mark;
+            }
+        }
         run::RunPlanner::Decision& decision = decision_;
         entries_.current(i, current_);
         entries_.proposed(i, proposed_);
@@ -311,6 +372,57 @@ private:
         if (!mark.failing() && !linked_.empty()) breakLinksInto(current_);
         planner_.settle(decision, !mark.failing());
         return mark;
+    }
+
+    // The play of an entry renamed within its folder while no folder has
+    // moved, whose item holds no folder of the list, reached through no link:
+    // the decision is the entry's own paths, so neither the planner nor a
+    // whole path is needed (nullopt: another entry, played the full way).
+    std::optional<ConflictMark> playInFolder(std::size_t i) {
+        FolderState* source = byIndex_[entries_.folderIndex(i)];
+        if (source->aliased || source->broken || source->listing->folds()) return std::nullopt;
+        const std::string_view folder = entries_.folder(i);
+        const std::string_view name = entries_.name(i);
+        const std::string_view toFolder = entries_.proposedFolder(i);
+        if (toFolder.data() != folder.data() && toFolder != folder) return std::nullopt;
+        if (!source->holding.empty() && source->holding.contains(name)) return std::nullopt;
+        const std::string_view toName = entries_.proposedName(i);
+        if (toName == name) return ConflictMark{};
+
+        if (!source->rules) source->rules = planner_.rulesOf(folder);
+        if (const platform::NameFault fault = platform::NameFaultOf(toName, *source->rules); !fault.empty())
+            return ConflictMark{Conflict::Refused, fault};
+        if (folder.size() + toName.size() > platform::kLongestPath)
+            return ConflictMark{Conflict::Refused,
+                                platform::NameFault{platform::NameFault::Kind::PathTooLong}};
+        if (source->readError() != 0) {
+            return source->readError() == ENOENT ? ConflictMark{Conflict::Missing}
+                                                 : ConflictMark{Conflict::FolderError, source->readError()};
+        }
+        const std::uint32_t slot = slots_[i];
+        Holder* item =
+            slot != FolderListing::kNone ? &source->held[slot] : source->arrived.find(name, PathHash{}(name));
+        if (!item) return ConflictMark{Conflict::Missing};
+        if (*item == Holder::Departed) return ConflictMark{Conflict::ListedTwice};
+        if (source->writeError != 0) return ConflictMark{Conflict::FolderError, source->writeError};
+        if (slot != FolderListing::kNone && source->listing->locked(slot, folder, name))
+            return ConflictMark{Conflict::Locked};
+
+        const size_t hash = PathHash{}(toName);
+        const Holder* holder = source->find(toName, hash);
+        if (holder && *holder != Holder::Departed) {
+            switch (*holder) {
+                case Holder::Outside:
+                    return ConflictMark{Conflict::TakenOutside};
+                case Holder::Listed:
+                    return ConflictMark{Conflict::TakenByListed};
+                default:
+                    return ConflictMark{Conflict::SameName};
+            }
+        }
+        *item = Holder::Departed;
+        source->set(toName, hash, Holder::Arrived);
+        return ConflictMark{};
     }
 
     // Whether the rename of `decision` succeeds at this point of the run; the
@@ -371,6 +483,7 @@ private:
 
     // A renamed folder takes the folders inside it along.
     void moveFoldersInside(const std::string& from, const std::string& to) {
+        simple_ = false;
         const std::string prefix = from + '/';
         std::vector<std::string> inside;
         for (const auto& [folder, state] : folders_)
@@ -405,6 +518,7 @@ private:
                 ++it;
                 continue;
             }
+            simple_ = false;
             auto broken = std::make_shared<FolderState>();
             broken->path = it->second;
             broken->broken = true;
@@ -430,6 +544,12 @@ private:
     // Items that left a folder reached by several paths: through which path.
     std::map<std::pair<const FolderState*, std::string>, std::string> departures_;
     std::string lastFolder_;
+    // Indexed entries: their folders by index, the listing's slot of each
+    // entry's name (or none), and whether entries may be played within their
+    // folders (no link, no folder moved in the play).
+    std::vector<FolderState*> byIndex_;
+    std::vector<std::uint32_t> slots_;
+    bool simple_ = false;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/folder_names.h"
 #include "run/journal_store.h"
 #include "run_fixture.h"
+#include "session/entry_store.h"
 #include "session/folder_cache.h"
 #include "session/rename_failures.h"
 #include "session/run_prediction.h"
@@ -51,6 +52,19 @@ std::vector<int> Failing(const std::vector<run::EntryOutcome>& outcomes) {
     return failing;
 }
 
+// The prediction of `list`, made from the entries as given and from the
+// compact store the program keeps them in (which plays most entries a
+// shorter way): both must agree.
+std::optional<std::vector<ConflictMark>> PredictBothWays(const std::vector<ListEntry>& list) {
+    EntryStore store;
+    for (const ListEntry& entry : list) store.append(entry);
+    std::optional<std::vector<ConflictMark>> fromList = PredictRun(list);
+    const std::optional<std::vector<ConflictMark>> fromStore = PredictRun(store);
+    EXPECT_TRUE(fromList.has_value() && fromStore.has_value());
+    if (fromList && fromStore) EXPECT_TRUE(*fromList == *fromStore) << "the store predicts otherwise";
+    return fromList;
+}
+
 class PredictionTest : public SessionTest {
 protected:
     // Predicts, checks that the prediction left the folder as it was, applies;
@@ -65,7 +79,7 @@ protected:
             list.push_back({folder + "/" + from, folder + "/" + to});
         const auto before = Tree(folder);
 
-        const std::optional<std::vector<ConflictMark>> marks = PredictRun(list);
+        const std::optional<std::vector<ConflictMark>> marks = PredictBothWays(list);
         ASSERT_TRUE(marks.has_value());
         EXPECT_EQ(Failing(*marks), scenario.failing) << "predicted";
         EXPECT_EQ(Tree(folder), before) << "the prediction changed the folder";
@@ -119,7 +133,7 @@ TEST_F(PredictionTest, PredictsAFolderThatCannotBeChanged) {
                         "file system with the attribute, such as ext4)";
     }
     const std::vector<ListEntry> list = entries({{"ro/A", "ro/a"}, {"b", "b1"}});
-    const auto marks = PredictRun(list);
+    const auto marks = PredictBothWays(list);
     const auto outcomes = run(list);
     if (root) {
         std::system(("chattr -i '" + folder + "'").c_str());
@@ -184,7 +198,7 @@ TEST_F(PredictionTest, OfEntriesProposingTheSameNameOnlyTheLaterOnesAreMarked) {
     const std::vector<ListEntry> list = entries(renames);
 
     EXPECT_EQ(Failing(PredictWithoutDisk(list)), later) << "without the disk";
-    const auto marks = PredictRun(list);
+    const auto marks = PredictBothWays(list);
     ASSERT_TRUE(marks.has_value());
     EXPECT_EQ(Failing(*marks), later) << "with the disk";
 }
@@ -193,7 +207,7 @@ TEST_F(PredictionTest, GivesEachReasonInTheUsersWords) {
     makeTree({"a", "b", "x"});
     const std::vector<ListEntry> list =
         entries({{"a", "b"}, {"x", "x1"}, {"b", "x1"}, {"x1", "x2"}, {"gone", "g"}, {"x", "x3"}});
-    const auto marks = PredictRun(list);
+    const auto marks = PredictBothWays(list);
     ASSERT_TRUE(marks.has_value());
     std::vector<std::string> reasons;
     for (size_t i = 0; i < list.size(); ++i) reasons.push_back(ConflictReason((*marks)[i], list[i]));
@@ -300,7 +314,7 @@ TEST_F(PredictionTest, SeesOneItemReachedThroughALinkedFolder) {
         ASSERT_EQ(symlink("real", at("link").c_str()), 0);
         ASSERT_EQ(symlink(".", at("up").c_str()), 0);
         const std::vector<ListEntry> list = entries(c.renames);
-        const auto marks = PredictRun(list);
+        const auto marks = PredictBothWays(list);
         ASSERT_TRUE(marks.has_value());
         EXPECT_EQ(Reasons(*marks, list), c.reasons);
         std::vector<int> expected;
@@ -323,7 +337,7 @@ TEST_F(PredictionTest, SeesAnItemThatCannotBeRenamed) {
     }
     ASSERT_TRUE(chattr("+a", "appended"));
     const std::vector<ListEntry> list = entries({{"locked", "l1"}, {"appended", "a1"}, {"free", "f1"}});
-    const auto marks = PredictRun(list);
+    const auto marks = PredictBothWays(list);
     const auto outcomes = run(list);
     chattr("-i", "locked");
     chattr("-a", "appended");
@@ -351,7 +365,7 @@ TEST_F(PredictionTest, RefusesANewPathLongerThanTheSystemTakes) {
     const std::string reason = "nowa ścieżka jest dłuższa niż 4095 bajtów";
     EXPECT_EQ(Reasons(PredictWithoutDisk(list), list), (std::vector<std::string>{reason, ""}))
         << "without the disk";
-    const auto marks = PredictRun(list);
+    const auto marks = PredictBothWays(list);
     ASSERT_TRUE(marks.has_value());
     EXPECT_EQ(Reasons(*marks, list), (std::vector<std::string>{reason, ""}));
     const std::vector<run::EntryOutcome> outcomes = run(list);
@@ -396,7 +410,7 @@ protected:
             ASSERT_TRUE(platform::testing::WriteFile(from, "x"));
             list.push_back({from, root + "/" + kRefusedOnVolumes[i].name});
         }
-        const std::optional<std::vector<ConflictMark>> marks = PredictRun(list);
+        const std::optional<std::vector<ConflictMark>> marks = PredictBothWays(list);
         ASSERT_TRUE(marks.has_value());
         const std::vector<run::EntryOutcome> outcomes = run(list);
         ASSERT_EQ(outcomes.size(), list.size());
