@@ -20,6 +20,7 @@
 #include "app/main_window.h"
 #include "engine/name_transform.h"
 #include "options/rename_options_window.h"
+#include "session/entry_store.h"
 #include "session/folder_cache.h"
 #include "session/run_prediction.h"
 #include "session/session.h"
@@ -75,6 +76,25 @@ void BM_PredictWithoutDisk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * EntryCount);
 }
 BENCHMARK(BM_PredictWithoutDisk)->Unit(benchmark::kMillisecond);
+
+// The same of the compact store a list keeps, with the worker's column of
+// proposals, at 100,000 and 1,000,000 entries (folders of 1,000; no disk is read).
+void BM_PredictWithoutDiskOfStore(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    kestrix::session::EntryStore store;
+    kestrix::session::EntryStore::Proposals proposals;
+    store.reserve(static_cast<size_t>(count));
+    proposals.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string folder = "/home/user/Zdjęcia/Folder " + std::to_string(i / FilesPerFolder) + "/";
+        const std::string name = FileName(i % FilesPerFolder);
+        store.append(folder, name, folder + name, kestrix::ItemKind::File, kestrix::MissingFact::None);
+        proposals.append(folder, name, folder + "ab" + name, kestrix::MissingFact::None);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(kestrix::session::PredictWithoutDisk(store, proposals));
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PredictWithoutDiskOfStore)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_PredictRun(benchmark::State& state) {
     const std::vector<kestrix::ListEntry> entries = ListOfFolders("ab");

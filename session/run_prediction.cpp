@@ -636,38 +636,58 @@ std::vector<ConflictMark> MarksWithoutDisk(std::size_t count, Next next, At at) 
     std::string_view lastFolder;
     size_t lastFolderHash = 0;
     bool anyFolder = false;
-    for (size_t i = 0; i < count; ++i) {
-        const Proposal p = next(i);
-        if (p.missing != MissingFact::None) {
-            marks[i].conflict = Conflict::LacksFact;
-            continue;
-        }
-        if (p.folder == p.proposedFolder && p.name == p.proposedName) continue;
-        const platform::NameFault refused = RefusalOf(p, current, proposed);
-        if (!refused.empty()) {
-            marks[i] = {Conflict::Refused, refused};
-            continue;
-        }
-        // The entries of one folder come together: its hash is made once.
-        if (!anyFolder || p.proposedFolder != lastFolder) {
-            lastFolder = p.proposedFolder;
-            lastFolderHash = PathHash{}(lastFolder);
-            anyFolder = true;
-        }
-        const size_t hash = PathHash{}(p.proposedName) ^ (lastFolderHash * 0x9E3779B97F4A7C15ULL);
-        const auto shortHash = static_cast<std::uint32_t>(hash);
-        // Every entry after the first with its path is marked.
-        for (size_t slotAt = hash & mask;; slotAt = (slotAt + 1) & mask) {
-            Slot& slot = slots[slotAt];
-            if (slot.index == 0) {
-                slot = {static_cast<std::uint32_t>(i + 1), shortHash};
-                break;
+    // Entries are taken in blocks: the slots of a block's paths are fetched
+    // from memory while the next ones are hashed, since with a million
+    // entries the table outgrows the caches and each lookup would wait.
+    constexpr size_t kBlock = 16;
+    struct Pending {
+        size_t entry;
+        size_t hash;
+        Proposal p;
+    };
+    Pending pending[kBlock];
+    for (size_t blockStart = 0; blockStart < count; blockStart += kBlock) {
+        const size_t blockEnd = std::min(count, blockStart + kBlock);
+        size_t waiting = 0;
+        for (size_t i = blockStart; i < blockEnd; ++i) {
+            const Proposal p = next(i);
+            if (p.missing != MissingFact::None) {
+                marks[i].conflict = Conflict::LacksFact;
+                continue;
             }
-            if (slot.hash != shortHash) continue;
-            const Proposal earlier = at(slot.index - 1);
-            if (earlier.proposedName == p.proposedName && earlier.proposedFolder == p.proposedFolder) {
-                marks[i].conflict = Conflict::SameName;
-                break;
+            if (p.folder == p.proposedFolder && p.name == p.proposedName) continue;
+            const platform::NameFault refused = RefusalOf(p, current, proposed);
+            if (!refused.empty()) {
+                marks[i] = {Conflict::Refused, refused};
+                continue;
+            }
+            // The entries of one folder come together: its hash is made once.
+            if (!anyFolder || p.proposedFolder != lastFolder) {
+                lastFolder = p.proposedFolder;
+                lastFolderHash = PathHash{}(lastFolder);
+                anyFolder = true;
+            }
+            const size_t hash = PathHash{}(p.proposedName) ^ (lastFolderHash * 0x9E3779B97F4A7C15ULL);
+            __builtin_prefetch(&slots[hash & mask]);
+            pending[waiting++] = Pending{i, hash, p};
+        }
+        // In list order: every entry after the first with its path is marked.
+        for (size_t k = 0; k < waiting; ++k) {
+            const Pending& entry = pending[k];
+            const auto shortHash = static_cast<std::uint32_t>(entry.hash);
+            for (size_t slotAt = entry.hash & mask;; slotAt = (slotAt + 1) & mask) {
+                Slot& slot = slots[slotAt];
+                if (slot.index == 0) {
+                    slot = {static_cast<std::uint32_t>(entry.entry + 1), shortHash};
+                    break;
+                }
+                if (slot.hash != shortHash) continue;
+                const Proposal earlier = at(slot.index - 1);
+                if (earlier.proposedName == entry.p.proposedName &&
+                    earlier.proposedFolder == entry.p.proposedFolder) {
+                    marks[entry.entry].conflict = Conflict::SameName;
+                    break;
+                }
             }
         }
     }
