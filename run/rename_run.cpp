@@ -41,6 +41,14 @@ bool RenameRun::beginListRun(const std::vector<ListEntry>& entries) {
     return start(RunKind::Rename, std::move(plan), std::string(), true);
 }
 
+bool RenameRun::beginListRun(
+    std::size_t count,
+    const std::function<void(std::size_t entry, std::string& current, std::string& proposed)>& pathsOf) {
+    std::vector<PlanEntry> plan(count);
+    for (std::size_t i = 0; i < count; ++i) pathsOf(i, plan[i].current, plan[i].proposed);
+    return start(RunKind::Rename, std::move(plan), std::string(), true);
+}
+
 bool RenameRun::beginUndoOfLastRun() {
     const std::optional<PastRun> newest = NewestRunToTakeBack(folder_);
     if (!newest) {

@@ -75,6 +75,11 @@ public:
 
     // A run over the entries of the list.
     bool beginListRun(const std::vector<ListEntry>& entries);
+    // The same over `count` entries whose paths `pathsOf` writes into a plan
+    // entry, so that a list kept otherwise is not made whole twice.
+    bool beginListRun(
+        std::size_t count,
+        const std::function<void(std::size_t entry, std::string& current, std::string& proposed)>& pathsOf);
     // An undo of the newest finished run that can still be taken back;
     // false with ENOENT when there is none.
     bool beginUndoOfLastRun();

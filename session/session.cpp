@@ -736,7 +736,13 @@ bool Session::applyRenames() {
     // Nothing is renamed before the run's plan is safely on disk.
     const std::string journals = run::DefaultJournalFolder();
     auto run = std::make_unique<run::RenameRun>(journals, applySeams().frameMilliseconds);
-    if (!run->beginListRun(entries_.entries())) {
+    const EntryStore& store = entries_.store();
+    const bool begun =
+        run->beginListRun(store.size(), [&store](std::size_t i, std::string& current, std::string& proposed) {
+            store.current(i, current);
+            store.proposed(i, proposed);
+        });
+    if (!begun) {
         RunReport report;
         report.problems = JournalFailureText(journals, run->error());
         emit runFinished(report);
