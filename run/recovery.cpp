@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "engine/name_transform.h"
-#include "platform/error_text.h"
 #include "platform/item_identity.h"
 #include "platform/rename.h"
 #include "platform/state_files.h"
@@ -20,10 +19,6 @@ namespace kestrix::run {
 namespace {
 
 using platform::ItemIdentity;
-
-std::string Reason(const platform::RenameResult& result) {
-    return result.reason.empty() ? "błąd " + std::to_string(result.error) : result.reason;
-}
 
 bool StillTheItem(const ItemIdentity& recorded, const std::string& path) {
     if (recorded.type == ItemIdentity::Type::Unknown) return true;
@@ -233,7 +228,7 @@ std::vector<SettleProblem> Recovery::settle(Choice choice) {
             // settled the same way without asking again.
             contents_.settling = choice == Choice::TakeBack ? Settling::TakeBack : Settling::Keep;
             if (!writer_.writeChoice(contents_.settling)) {
-                problems.push_back({path_, platform::ErrorText(writer_.error())});
+                problems.push_back(SettleProblem::Journal(path_, writer_.error()));
                 writer_.close();
                 return problems;
             }
@@ -288,7 +283,7 @@ void Recovery::settleItems(Choice choice, std::vector<SettleProblem>& problems) 
             const platform::RenameResult removed = platform::RemovePlaceholder(placeholder);
             if (!removed.ok && removed.error != ENOENT && removed.error != EEXIST &&
                 removed.error != ENOTEMPTY) {
-                problems.push_back({placeholder, Reason(removed)});
+                problems.push_back(SettleProblem::OfRename(placeholder, removed));
                 unsettled_ = true;
             }
         }
@@ -303,7 +298,7 @@ void Recovery::settleItems(Choice choice, std::vector<SettleProblem>& problems) 
                 state.place = takeBack ? Place::Old : Place::New;
                 if (!takeBack) ++renamed_;
             } else {
-                problems.push_back({takeBack ? state.to : state.from, Reason(result)});
+                problems.push_back(SettleProblem::OfRename(takeBack ? state.to : state.from, result));
                 unsettled_ = true;
             }
         }
@@ -327,7 +322,7 @@ void Recovery::settleItems(Choice choice, std::vector<SettleProblem>& problems) 
 
     RenameRun run(folder_);
     if (!run.begin(RunKind::Settle, std::move(plan), contents_.header.runId)) {
-        problems.push_back({folder_, "nie można zapisać dziennika: " + platform::ErrorText(run.error())});
+        problems.push_back(SettleProblem::Journal(folder_, run.error()));
         unsettled_ = true;
         return;
     }
@@ -416,7 +411,7 @@ void Recovery::closeJournal(std::vector<SettleProblem>& problems) {
         RunSummary summary = SummaryOfRun(renamed_, firstRenamed());
         summary.recovered = true;
         if (!writer_.finish(summary)) {
-            problems.push_back({path_, platform::ErrorText(writer_.error())});
+            problems.push_back(SettleProblem::Journal(path_, writer_.error()));
             writer_.close();
             return;
         }
@@ -475,7 +470,7 @@ bool Recovery::keepRestForUndo(std::vector<SettleProblem>& problems) {
         writer.close();
         if (!written || !platform::RenameFile(part, kept, ignored)) {
             platform::RemoveFile(part, ignored);
-            problems.push_back({kept, platform::ErrorText(written ? ignored : error)});
+            problems.push_back(SettleProblem::System(kept, written ? ignored : error));
             return false;
         }
     }

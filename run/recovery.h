@@ -5,8 +5,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "platform/rename.h"
 #include "run/journal_format.h"
 #include "run/journal_writer.h"
 #include "run/outcome_handoff.h"
@@ -18,7 +20,25 @@ namespace kestrix::run {
 struct SettleProblem {
     std::string path;
     std::string reason;  // in words, or empty where `failure` says it
-    RunFailure failure;
+    RunFailure failure{};
+
+    // What the system refused, by its errno.
+    static SettleProblem System(std::string path, int error) {
+        return {std::move(path), std::string(), RunFailure{RunFailure::Kind::System, error, {}, {}}};
+    }
+    // The journal that could not be written, by its errno.
+    static SettleProblem Journal(std::string path, int error) {
+        return {std::move(path), std::string(), RunFailure{RunFailure::Kind::JournalBroken, error, {}, {}}};
+    }
+    // A rename that failed: the words the platform gave, else its errno.
+    static SettleProblem OfRename(std::string path, const platform::RenameResult& result) {
+        if (result.reason.empty()) return System(std::move(path), result.error);
+        return {std::move(path), result.reason, RunFailure{}};
+    }
+    // Something only words can say.
+    static SettleProblem Words(std::string path, std::string reason) {
+        return {std::move(path), std::move(reason), RunFailure{}};
+    }
 };
 
 // Settles a run that was cut off (a crash, a kill, a power loss). The journal

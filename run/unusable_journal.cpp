@@ -20,10 +20,6 @@ namespace {
 constexpr std::string_view kUnfinished = ".journal";
 constexpr std::string_view kFinished = ".done";
 
-std::string Reason(const platform::RenameResult& result) {
-    return result.reason.empty() ? "błąd " + std::to_string(result.error) : result.reason;
-}
-
 // The run id a journal's name carries ("<run id>.journal").
 std::string RunIdOfName(std::string_view name) {
     for (const std::string_view end : {kUnfinished, kFinished}) {
@@ -65,9 +61,7 @@ public:
     }
 
 private:
-    void problem(const std::string& path, std::string reason) {
-        result_.problems.push_back(SettleProblem{path, std::move(reason)});
-    }
+    void problem(SettleProblem problem) { result_.problems.push_back(std::move(problem)); }
 
     const PlanEntry* entry(std::int64_t index) const {
         if (index < 0 || index >= static_cast<std::int64_t>(contents_.plan.size())) return nullptr;
@@ -114,7 +108,7 @@ private:
         }
         const PlanEntry* planned = entry(index);
         if (!planned) {
-            problem(path, "dziennik nie mówi, jaką nazwę miał ten plik lub katalog");
+            problem(SettleProblem::Words(path, "dziennik nie mówi, jaką nazwę miał ten plik lub katalog"));
             return;
         }
         platform::RenameResult result;
@@ -126,7 +120,7 @@ private:
             }
             if (result.error != EEXIST) break;
         }
-        problem(path, Reason(result));
+        problem(SettleProblem::OfRename(path, result));
     }
 
     const JournalContents& contents_;
@@ -181,8 +175,7 @@ UnusableJournal SettleUnusableJournal(const std::string& folder, const std::stri
         break;
     }
     if (result.keptAt.empty()) {
-        result.problems.push_back(
-            SettleProblem{path, platform::ErrorText(holder.error() ? holder.error() : EEXIST)});
+        result.problems.push_back(SettleProblem::System(path, holder.error() ? holder.error() : EEXIST));
     }
     return result;
 }
