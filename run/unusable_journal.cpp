@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "engine/path_parts.h"
-#include "platform/error_text.h"
 #include "platform/folders.h"
 #include "platform/item_identity.h"
 #include "platform/rename.h"
