@@ -59,14 +59,15 @@ bool RenameRun::beginUndoOfLastRun() {
 }
 
 bool RenameRun::beginUndoOf(const std::string& runId) {
-    const JournalContents contents = ReadJournalFile(FinishedJournalPath(folder_, runId));
-    if (contents.error != 0) {
-        error_ = contents.error;
+    if (!takingBack_.openExisting(FinishedJournalPath(folder_, runId))) {
+        error_ = takingBack_.error() == EWOULDBLOCK ? EBUSY : takingBack_.error();
         return false;
     }
-    if (contents.damaged || !contents.readable || !contents.finished ||
+    const JournalContents contents = ReadJournalFile(FinishedJournalPath(folder_, runId));
+    if (contents.error != 0 || contents.damaged || !contents.readable || !contents.finished ||
         contents.header.kind != RunKind::Rename) {
-        error_ = EINVAL;
+        error_ = contents.error != 0 ? contents.error : EINVAL;
+        takingBack_.close();
         return false;
     }
     return begin(RunKind::Undo, UndoPlan(contents), contents.header.runId);

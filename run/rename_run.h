@@ -14,6 +14,7 @@
 
 #include "engine/list_entry.h"
 #include "platform/rename.h"
+#include "platform/state_files.h"
 #include "run/identities_ahead.h"
 #include "run/identity_reader.h"
 #include "run/journal_format.h"
@@ -81,7 +82,8 @@ public:
         std::size_t count,
         const std::function<void(std::size_t entry, std::string& current, std::string& proposed)>& pathsOf);
     // An undo of the newest finished run that can still be taken back;
-    // false with ENOENT when there is none.
+    // false with ENOENT when there is none, with EBUSY while another undo
+    // takes it back.
     bool beginUndoOfLastRun();
     // An undo of the finished run `runId`; false with ENOENT when it is no
     // longer kept, or was taken back.
@@ -161,6 +163,9 @@ private:
     // Entries whose path changed with the plan, and their identity with it.
     std::vector<char> amended_;
     JournalWriter writer_;
+    // An undo holds the lock of the journal it takes back, so that no other
+    // window takes the same run back meanwhile.
+    platform::AppendFile takingBack_;
     int error_ = 0;
     platform::ItemIdentifier identifier_;
 

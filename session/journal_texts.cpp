@@ -106,6 +106,11 @@ QString RunGoneText() {
         "już w historii zmian.\n\nNie zmieniono nazwy żadnego pliku.");
 }
 
+QString RunBeingTakenBackText() {
+    return QStringLiteral(
+        "Tę zmianę nazw cofa właśnie inne okno programu.\n\nNie zmieniono nazwy żadnego pliku.");
+}
+
 QString UntrustedJournalsText(const std::string& folder, const run::UntrustedJournals& untrusted) {
     if (untrusted.folder) {
         return QStringLiteral(

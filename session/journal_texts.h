@@ -43,6 +43,8 @@ QString UndoQuestion(const run::PastRun& run, bool ranElsewhere, const QDateTime
 
 // Why undo could not take a run back that was offered: it is gone from the history.
 QString RunGoneText();
+// Another window takes the same run back at this moment.
+QString RunBeingTakenBackText();
 
 // What a start left alone in the journal folder because it is not the
 // user's own (empty when there is nothing).

@@ -811,9 +811,13 @@ bool Session::startUndo(std::unique_ptr<run::RenameRun> run, bool begun) {
         report.kind = run::RunKind::Undo;
         const std::string journals = run::DefaultJournalFolder();
         // Another window took the run back meanwhile, or it left the history.
-        report.problems = run->error() == ENOENT && !journals.empty()
-                              ? RunGoneText()
-                              : JournalFailureText(journals, run->error());
+        if (run->error() == ENOENT && !journals.empty()) {
+            report.problems = RunGoneText();
+        } else if (run->error() == EBUSY) {
+            report.problems = RunBeingTakenBackText();
+        } else {
+            report.problems = JournalFailureText(journals, run->error());
+        }
         emit runFinished(report);
         return false;
     }

@@ -166,6 +166,27 @@ TEST_F(RunHistoryTest, ARunTakenBackElsewhereMeanwhileIsReported) {
     EXPECT_TRUE(fs::exists(path("a1")));
 }
 
+TEST_F(RunHistoryTest, ARunAnotherWindowIsTakingBackIsReported) {
+    makeFile("a");
+    runOver({{"a", "a1"}});
+    mainWindow->runHistoryAction->trigger();
+    RunHistoryWindow* window = mainWindow->runHistoryWindow;
+    ASSERT_NE(window->takeBackButtons.at(0), nullptr);
+    kestrix::run::RenameRun elsewhere(journalFolder());
+    ASSERT_TRUE(elsewhere.beginUndoOfLastRun());
+    asked.clear();
+
+    window->takeBackButtons[0]->click();
+    waitForRun();
+
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].caption, QStringLiteral("Błąd"));
+    EXPECT_EQ(asked[1].text,
+              QStringLiteral(
+                  "Tę zmianę nazw cofa właśnie inne okno programu.\n\nNie zmieniono nazwy żadnego pliku."));
+    EXPECT_TRUE(fs::exists(path("a1")));
+}
+
 // Ctrl+Z follows the runs of other windows: a run made elsewhere while this
 // window was open can be taken back once it is active again.
 TEST_F(RunHistoryTest, UndoFollowsTheRunsOfOtherWindows) {

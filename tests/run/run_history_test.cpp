@@ -3,6 +3,7 @@
 // not offered again.
 #include "run/run_history.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,6 +115,27 @@ TEST_F(RunHistoryTest, ARunTakenBackByUndoIsNotOfferedAgain) {
 
 // A run cut off and settled at the next start is listed as recovered: taken
 // back there, it is not offered; kept, undo takes back what it renamed.
+// Two windows asking to take back one run at once: the second is told the
+// first is at it, renames nothing, and afterwards finds the run gone.
+TEST_F(RunHistoryTest, OneRunIsTakenBackByOneUndoAtATime) {
+    makeTree({"a", "b"});
+    const std::string id = runOver({{"a", "a1"}, {"b", "b1"}});
+
+    RenameRun first(journals(), frame_);
+    ASSERT_TRUE(first.beginUndoOf(id)) << first.error();
+    RenameRun second(journals(), frame_);
+    EXPECT_FALSE(second.beginUndoOf(id));
+    EXPECT_EQ(second.error(), EBUSY);
+    Collector collector;
+    first.execute(collector);
+
+    EXPECT_EQ(tree(), (Map{{"a", "<a>"}, {"b", "<b>"}}));
+    RenameRun late(journals(), frame_);
+    EXPECT_FALSE(late.beginUndoOf(id));
+    EXPECT_EQ(late.error(), ENOENT);
+    EXPECT_EQ(tree(), (Map{{"a", "<a>"}, {"b", "<b>"}}));
+}
+
 TEST_F(RunHistoryTest, ARunSettledAtTheNextStartIsListedAsRecovered) {
     for (const bool takeBack : {true, false}) {
         SCOPED_TRACE(takeBack);
