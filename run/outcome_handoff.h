@@ -23,6 +23,7 @@ struct RunFailure {
         RefusedName,    // the new name cannot be made there (`name`); nothing was touched
         JournalBroken,  // the journal could not be written (`error`), so nothing more is renamed
         ReplacedSince,  // another item is under the name now (an undo)
+        Locked,         // the item is immutable or append-only (chattr +i, +a): `error` is EPERM
     };
     Kind kind = Kind::None;
     int error = 0;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <thread>
 
+#include "platform/folder_names.h"
 #include "platform/item_identity.h"
 #include "platform/state_files.h"
 #include "run/journal_store.h"
@@ -390,7 +391,9 @@ bool RenameRun::apply(std::int64_t index, EntryOutcome& outcome) {
             if (renamed_++ == 0) firstRenamed_ = kind_ == RunKind::Undo ? decision_.to : decision_.from;
         } else {
             error = result.error != 0 ? result.error : EIO;
-            failure.kind = RunFailure::Kind::System;
+            // The system says only "not permitted"; the prediction says why, and so does the run.
+            failure.kind = error == EPERM && platform::ItemLocked(decision_.from) ? RunFailure::Kind::Locked
+                                                                                  : RunFailure::Kind::System;
             failure.leftAt = std::move(result.leftAt);
             if (!failure.leftAt.empty()) leftAt_.push_back(failure.leftAt);
         }

@@ -40,6 +40,9 @@ std::string FailureReason(const run::RunFailure& failure) {
         case Kind::ReplacedSince:
             reason = "pod tą nazwą jest teraz inny plik lub katalog";
             break;
+        case Kind::Locked:
+            reason = "element jest oznaczony jako niezmienny (chattr +i lub +a)";
+            break;
     }
     if (!failure.leftAt.empty()) reason += " (element jest teraz pod nazwą " + failure.leftAt + ")";
     return reason;

@@ -345,7 +345,9 @@ TEST_F(PredictionTest, SeesAnItemThatCannotBeRenamed) {
     ASSERT_TRUE(marks.has_value());
     const char* const locked = "element jest oznaczony jako niezmienny (chattr +i lub +a)";
     EXPECT_EQ(Reasons(*marks, list), (std::vector<std::string>{locked, locked, ""}));
-    EXPECT_EQ(Failing(outcomes), (std::vector<int>{0, 1}));
+    ASSERT_EQ(Failing(outcomes), (std::vector<int>{0, 1}));
+    EXPECT_EQ(FailureReason(outcomes[0].failure), locked);
+    EXPECT_EQ(FailureReason(outcomes[1].failure), locked);
 }
 
 // A new path the system cannot take in one call, in a folder deep enough

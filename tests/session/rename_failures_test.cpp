@@ -25,6 +25,7 @@ TEST(FailureReason, WordsEveryKindOfFailure) {
         {{Kind::JournalBroken, ENOSPC, {}, ""},
          "nie można zapisać dziennika zmian nazw: brak miejsca w systemie plików"},
         {{Kind::ReplacedSince, EEXIST, {}, ""}, "pod tą nazwą jest teraz inny plik lub katalog"},
+        {{Kind::Locked, EPERM, {}, ""}, "element jest oznaczony jako niezmienny (chattr +i lub +a)"},
         {{Kind::System, EIO, {}, "/d/.kestrix-r-0.tmp"},
          "błąd wejścia-wyjścia urządzenia (element jest teraz pod nazwą /d/.kestrix-r-0.tmp)"},
     };
