@@ -14,8 +14,8 @@ namespace {
 constexpr std::string_view kUnfinished = ".journal";
 constexpr std::string_view kFinished = ".done";
 
-bool EndsWith(const std::string& text, std::string_view end) {
-    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
 }
 
 std::vector<std::string> NamesEndingWith(const std::string& folder, std::string_view end) {
@@ -32,15 +32,25 @@ bool Trusted(const std::string& folder, const std::string& name) {
     return platform::FilePrivacy(folder + name) == platform::Privacy::Private;
 }
 
-// Names of journals in a folder that is the user's own and private; none otherwise.
+// Names of journals in a folder that is the user's own and private, newest first; none otherwise.
 std::vector<std::string> OwnNamesEndingWith(const std::string& folder, std::string_view end) {
-    if (platform::FolderPrivacy(folder) != platform::Privacy::Private) return {};
-    std::vector<std::string> names = NamesEndingWith(folder, end);
-    std::erase_if(names, [&folder](const std::string& name) { return !Trusted(folder, name); });
+    std::vector<std::string> names =
+        OwnJournalNames(folder, [end](std::string_view name) { return EndsWith(name, end); });
+    std::sort(names.rbegin(), names.rend());
     return names;
 }
 
 }  // namespace
+
+std::vector<std::string> OwnJournalNames(const std::string& folder,
+                                         const std::function<bool(std::string_view name)>& wanted) {
+    std::vector<std::string> names;
+    if (platform::FolderPrivacy(folder) != platform::Privacy::Private) return names;
+    for (std::string& name : platform::FileNamesIn(folder)) {
+        if (wanted(name) && Trusted(folder, name)) names.push_back(std::move(name));
+    }
+    return names;
+}
 
 std::string DefaultJournalFolder() { return platform::StateFolder(); }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrix::run {
@@ -34,6 +36,12 @@ std::optional<std::string> LastFinishedJournal(const std::string& folder);
 // one left under its private name by a process that ended before holds a
 // header at most, and goes.
 void RemoveAbandonedJournalStarts(const std::string& folder);
+
+// The names of the files in `folder` that `wanted` takes and that are the
+// user's own and private, in no particular order; none when the folder
+// itself is not the user's own and private. Only such journals are read.
+std::vector<std::string> OwnJournalNames(const std::string& folder,
+                                         const std::function<bool(std::string_view name)>& wanted);
 
 // What is left alone because it is not the user's own: the whole folder, or
 // these journals in it.

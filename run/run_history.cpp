@@ -28,13 +28,9 @@ bool EndsWith(std::string_view text, std::string_view end) {
 // hexadecimal, so byte order is time order.
 // Only the user's own journals in a private folder count.
 std::vector<std::string> FinishedNames(const std::string& folder) {
-    std::vector<std::string> names;
-    if (platform::FolderPrivacy(folder) != platform::Privacy::Private) return names;
-    for (std::string& name : platform::FileNamesIn(folder)) {
-        if (!EndsWith(name, kFinished) && !EndsWith(name, kTakenBack)) continue;
-        if (platform::FilePrivacy(folder + name) == platform::Privacy::Private)
-            names.push_back(std::move(name));
-    }
+    std::vector<std::string> names = OwnJournalNames(folder, [](std::string_view name) {
+        return EndsWith(name, kFinished) || EndsWith(name, kTakenBack);
+    });
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return std::string_view(a).substr(0, a.rfind('.')) > std::string_view(b).substr(0, b.rfind('.'));
     });
