@@ -64,7 +64,19 @@ bool RenameRun::beginUndoOf(const std::string& runId) {
         error_ = takingBack_.error() == EWOULDBLOCK ? EBUSY : takingBack_.error();
         return false;
     }
-    const JournalContents contents = ReadJournalFile(FinishedJournalPath(folder_, runId));
+    const std::string path = FinishedJournalPath(folder_, runId);
+    const JournalContents contents = ReadJournalFile(path);
+    if (contents.error == 0 && !contents.laterVersion &&
+        (contents.damaged || !contents.readable || !contents.finished)) {
+        // A finished run's journal was whole once: it is damaged now, torn
+        // ends included. Set aside, as a damaged journal of an unfinished run
+        // is: kept for a look, no longer offered for undo nor listed in the history.
+        int ignored = 0;
+        platform::RenameFile(path, path + ".damaged", ignored);
+        takingBack_.close();
+        error_ = EBADMSG;
+        return false;
+    }
     if (contents.error != 0 || contents.damaged || !contents.readable || !contents.finished ||
         contents.header.kind != RunKind::Rename) {
         error_ = contents.error != 0 ? contents.error : EINVAL;

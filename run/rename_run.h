@@ -83,7 +83,8 @@ public:
         const std::function<void(std::size_t entry, std::string& current, std::string& proposed)>& pathsOf);
     // An undo of the newest finished run that can still be taken back;
     // false with ENOENT when there is none, with EBUSY while another undo
-    // takes it back.
+    // takes it back, with EBADMSG when its journal is damaged (it is then set
+    // aside as "<journal>.damaged").
     bool beginUndoOfLastRun();
     // An undo of the finished run `runId`; false with ENOENT when it is no
     // longer kept, or was taken back.

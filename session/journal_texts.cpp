@@ -106,6 +106,13 @@ QString RunGoneText() {
         "już w historii zmian.\n\nNie zmieniono nazwy żadnego pliku.");
 }
 
+QString DamagedRunText(const std::string& folder) {
+    return QStringLiteral(
+               "Dziennik tej zmiany nazw jest uszkodzony, więc nie można jej cofnąć. Odłożono go w katalogu "
+               "%1 z końcówką .damaged.\n\nNie zmieniono nazwy żadnego pliku.")
+        .arg(Decoded(folder));
+}
+
 QString RunBeingTakenBackText() {
     return QStringLiteral(
         "Tę zmianę nazw cofa właśnie inne okno programu.\n\nNie zmieniono nazwy żadnego pliku.");

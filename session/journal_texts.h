@@ -43,6 +43,8 @@ QString UndoQuestion(const run::PastRun& run, bool ranElsewhere, const QDateTime
 
 // Why undo could not take a run back that was offered: it is gone from the history.
 QString RunGoneText();
+// The journal of the run to take back is damaged, and was set aside in `folder`.
+QString DamagedRunText(const std::string& folder);
 // Another window takes the same run back at this moment.
 QString RunBeingTakenBackText();
 

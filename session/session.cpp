@@ -815,6 +815,8 @@ bool Session::startUndo(std::unique_ptr<run::RenameRun> run, bool begun) {
             report.problems = RunGoneText();
         } else if (run->error() == EBUSY) {
             report.problems = RunBeingTakenBackText();
+        } else if (run->error() == EBADMSG) {
+            report.problems = DamagedRunText(journals);
         } else {
             report.problems = JournalFailureText(journals, run->error());
         }

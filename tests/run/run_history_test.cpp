@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,37 @@ TEST_F(RunHistoryTest, OneRunIsTakenBackByOneUndoAtATime) {
     EXPECT_FALSE(late.beginUndoOf(id));
     EXPECT_EQ(late.error(), ENOENT);
     EXPECT_EQ(tree(), (Map{{"a", "<a>"}, {"b", "<b>"}}));
+}
+
+// A finished run whose journal was damaged since (a bad sector, another
+// program) is not taken back from half a journal: the journal is set aside
+// and the run no longer offered.
+TEST_F(RunHistoryTest, ADamagedJournalOfAFinishedRunIsSetAsideNotTakenBack) {
+    makeTree({"a", "b"});
+    const std::string older = runOver({{"a", "a1"}});
+    const std::string id = runOver({{"b", "b1"}});
+    const std::string path = FinishedJournalPath(journals(), id);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[bytes.size() / 2] ^= 0x5A;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+
+    RenameRun undo(journals(), frame_);
+    EXPECT_FALSE(undo.beginUndoOf(id));
+    EXPECT_EQ(undo.error(), EBADMSG);
+
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+    EXPECT_EQ(tree(), (Map{{"a1", "<a>"}, {"b1", "<b>"}}));
+    ASSERT_TRUE(NewestRunToTakeBack(journals()).has_value());
+    EXPECT_EQ(NewestRunToTakeBack(journals())->runId, older);
 }
 
 TEST_F(RunHistoryTest, ARunSettledAtTheNextStartIsListedAsRecovered) {
