@@ -19,6 +19,7 @@
 
 #include "gui_fixture.h"
 #include "history/run_history_window.h"
+#include "run/journal_store.h"
 #include "run/rename_run.h"
 
 namespace {
@@ -185,6 +186,35 @@ TEST_F(RunHistoryTest, ARunAnotherWindowIsTakingBackIsReported) {
               QStringLiteral(
                   "Tę zmianę nazw cofa właśnie inne okno programu.\n\nNie zmieniono nazwy żadnego pliku."));
     EXPECT_TRUE(fs::exists(path("a1")));
+}
+
+TEST_F(RunHistoryTest, ARunWhoseJournalWasDamagedIsReportedAndSetAside) {
+    makeFile("a");
+    runOver({{"a", "a1"}});
+    const std::string journal = kestrix::run::LastFinishedJournal(journalFolder()).value_or("");
+    QFile file(QString::fromStdString(journal));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    mainWindow->runHistoryAction->trigger();
+    RunHistoryWindow* window = mainWindow->runHistoryWindow;
+    ASSERT_NE(window->takeBackButtons.at(0), nullptr);
+    asked.clear();
+
+    window->takeBackButtons[0]->click();
+    waitForRun();
+
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].caption, QStringLiteral("Błąd"));
+    EXPECT_TRUE(asked[1].text.startsWith(
+        QStringLiteral("Dziennik tej zmiany nazw jest uszkodzony, więc nie można jej cofnąć.")))
+        << asked[1].text.toStdString();
+    EXPECT_TRUE(fs::exists(journal + ".damaged"));
+    EXPECT_TRUE(fs::exists(path("a1")));
+    EXPECT_FALSE(mainWindow->undoAction->isEnabled());
 }
 
 // Ctrl+Z follows the runs of other windows: a run made elsewhere while this
