@@ -36,6 +36,37 @@ void FolderMoves::record(std::string_view from, std::string_view to) {
     moves_[std::string(from)].push_back(Move{count_++, std::string(to)});
 }
 
+bool FolderMoves::movesAFolderOf(std::string_view path) const {
+    if (count_ == 0) return false;
+    for (std::size_t slash = path.find('/', 1); slash != std::string_view::npos;
+         slash = path.find('/', slash + 1)) {
+        if (moves_.find(path.substr(0, slash)) != moves_.end()) return true;
+    }
+    return false;
+}
+
+std::string FolderMoves::repointItem(std::string_view path) const {
+    std::string result(path);
+    std::size_t nextSequence = 0;
+    for (;;) {
+        const auto found = moves_.find(WithoutTrailingSlash(result));
+        if (found == moves_.end()) return result;
+        const std::vector<Move>& moves = found->second;
+        const auto move = std::lower_bound(moves.begin(), moves.end(), nextSequence,
+                                           [](const Move& m, std::size_t s) { return m.sequence < s; });
+        if (move == moves.end()) return result;
+        // Renamed into another folder, whose folders may have moved: the whole way.
+        const std::string_view folder = std::string_view(result).substr(0, result.rfind('/') + 1);
+        if (move->to.size() <= folder.size() ||
+            std::string_view(move->to).substr(0, folder.size()) != folder ||
+            move->to.find('/', folder.size()) != std::string::npos) {
+            return repoint(path, 0, true);
+        }
+        result = move->to;
+        nextSequence = move->sequence + 1;
+    }
+}
+
 std::string FolderMoves::repoint(std::string_view path, std::size_t since, bool itself) const {
     std::string result(path);
     if (since >= count_) return result;

@@ -46,6 +46,15 @@ public:
     // rather than of folders).
     std::string repoint(std::string_view path, std::size_t since = 0, bool itself = false) const;
 
+    // Whether a rename is recorded of a folder that holds `path`'s item, at
+    // any depth (its own folder included). Paths of one folder share the answer.
+    bool movesAFolderOf(std::string_view path) const;
+    // repoint(path, 0, true) of a path for which movesAFolderOf() is false:
+    // only renames of the item itself can apply, so a long list of renamed
+    // items is followed with one lookup per rename rather than one per folder
+    // of the path.
+    std::string repointItem(std::string_view path) const;
+
     bool empty() const { return count_ == 0; }
     // How many renames have been recorded.
     std::size_t size() const { return count_; }

@@ -847,8 +847,20 @@ void Session::undoEnded() {
     if (!restored.empty()) {
         const std::optional<RenameRules> rules = rulesInForce();
         const std::int64_t count = entries_.count();
+        // Entries come folder by folder: whether a restored folder holds
+        // theirs is asked once per folder.
+        std::string lastFolder;
+        bool asked = false;
+        bool folderMoved = true;
         entries_.rebuildWhere([&](int row, ListEntry& entry) {
-            std::string current = restored.repoint(entry.current, 0, true);
+            const std::string_view folder = FolderPart(entry.current);
+            if (!asked || folder != lastFolder) {
+                asked = true;
+                lastFolder.assign(folder);
+                folderMoved = restored.movesAFolderOf(lastFolder);
+            }
+            std::string current =
+                folderMoved ? restored.repoint(entry.current, 0, true) : restored.repointItem(entry.current);
             if (current == entry.current) return false;
             entry = rules ? TransformPath(current, row, count, *rules, entry.kind)
                           : ListEntry{current, current, entry.kind};

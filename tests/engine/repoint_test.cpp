@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "path_parts.h"
+
 namespace kestrix {
 namespace {
 
@@ -63,6 +65,36 @@ TEST(RepointItselfTest, ItemsFollowTheirOwnRenamesToo) {
     EXPECT_EQ(moves.repoint("/d/dir/b", 0, true), "/d/Dir/b");
     EXPECT_EQ(moves.repoint("/d/dir/a", 0, false), "/d/Dir/a");
     EXPECT_EQ(moves.repoint("/d/dir/ab", 0, true), "/d/Dir/ab");
+}
+
+// A list of renamed items followed item by item (as undo restores them):
+// where no restored folder holds a path, the shorter way must land where the
+// whole way does, chains, swaps and moves out of the folder included.
+TEST(RepointItselfTest, ThePathsOfFoldersNoRenameHoldsTakeTheShorterWayToTheSamePlace) {
+    FolderMoves moves;
+    moves.record("/d/x/a", "/d/x/b");  // a chain: a to b, then b to c
+    moves.record("/d/x/b", "/d/x/c");
+    moves.record("/d/y/p", "/d/y/t");  // a swap through a temporary name
+    moves.record("/d/y/q", "/d/y/p");
+    moves.record("/d/y/t", "/d/y/q");
+    moves.record("/d/z/m", "/d/w/m");  // out of its folder, which then moves
+    moves.record("/d/w", "/d/W");
+    moves.record("/d/v", "/d/V");  // a folder holding a listed item
+    const std::pair<const char*, const char*> cases[] = {
+        {"/d/x/a", "/d/x/c"}, {"/d/x/b", "/d/x/c"}, {"/d/x/k", "/d/x/k"},
+        {"/d/y/p", "/d/y/q"}, {"/d/y/q", "/d/y/p"}, {"/d/z/m", "/d/W/m"},
+        {"/d/v/i", "/d/V/i"}, {"/d/x/", "/d/x/"},   {"x/a", "x/a"},
+    };
+    for (const auto& [before, now] : cases) {
+        EXPECT_EQ(moves.repoint(before, 0, true), now) << before;
+        const std::string folder(FolderPart(before));
+        const std::string shorter =
+            moves.movesAFolderOf(folder) ? moves.repoint(before, 0, true) : moves.repointItem(before);
+        EXPECT_EQ(shorter, now) << before;
+    }
+    EXPECT_FALSE(moves.movesAFolderOf("/d/x/"));
+    EXPECT_TRUE(moves.movesAFolderOf("/d/v/"));
+    EXPECT_TRUE(moves.movesAFolderOf("/d/w/sub/"));
 }
 
 // A path settled after some renames follows only the later ones.
