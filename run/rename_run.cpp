@@ -65,7 +65,7 @@ bool RenameRun::beginUndoOf(const std::string& runId) {
         return false;
     }
     const std::string path = FinishedJournalPath(folder_, runId);
-    const JournalContents contents = ReadJournalFile(path);
+    JournalContents contents = ReadJournalFile(path);
     if (contents.error == 0 && !contents.laterVersion &&
         (contents.damaged || !contents.readable || !contents.finished)) {
         // A finished run's journal was whole once: it is damaged now, torn
@@ -83,7 +83,8 @@ bool RenameRun::beginUndoOf(const std::string& runId) {
         takingBack_.close();
         return false;
     }
-    return begin(RunKind::Undo, UndoPlan(contents), contents.header.runId);
+    std::string undoes = contents.header.runId;
+    return begin(RunKind::Undo, UndoPlan(std::move(contents)), std::move(undoes));
 }
 
 bool RenameRun::begin(RunKind kind, std::vector<PlanEntry> plan, std::string undoes) {
@@ -500,12 +501,17 @@ std::vector<RenamedEntry> RenamedEntries(const JournalContents& contents) {
     return renamed;
 }
 
-std::vector<PlanEntry> UndoPlan(const JournalContents& finished) {
-    const std::vector<RenamedEntry> renamed = RenamedEntries(finished);
+std::vector<PlanEntry> UndoPlan(JournalContents&& finished) {
     std::vector<PlanEntry> plan;
-    plan.reserve(renamed.size());
-    for (auto it = renamed.rbegin(); it != renamed.rend(); ++it) {
-        plan.push_back(PlanEntry{it->to, it->from, finished.plan[static_cast<size_t>(it->index)].identity});
+    const std::size_t count = std::min(finished.outcomes.size(), finished.plan.size());
+    for (std::size_t i = count; i-- > 0;) {
+        auto& record = finished.outcomes[i];
+        if (!record || record->outcome != Outcome::Renamed) continue;
+        PlanEntry& entry = finished.plan[i];
+        const bool repointed = !record->from.empty() || !record->to.empty();
+        plan.push_back(PlanEntry{repointed ? std::move(record->to) : std::move(entry.proposed),
+                                 repointed ? std::move(record->from) : std::move(entry.current),
+                                 entry.identity});
     }
     return plan;
 }

@@ -210,8 +210,9 @@ private:
 bool UndoAvailable(const std::string& journalFolder);
 
 // The plan that takes back a finished run: its renamed items, last first,
-// each from where the run put it back to where it was.
-std::vector<PlanEntry> UndoPlan(const JournalContents& finished);
+// each from where the run put it back to where it was. The paths are moved
+// out of `finished`.
+std::vector<PlanEntry> UndoPlan(JournalContents&& finished);
 
 // Where each entry of a run ended, read from a finished journal.
 struct RenamedEntry {
