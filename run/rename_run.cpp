@@ -60,11 +60,11 @@ bool RenameRun::beginUndoOfLastRun() {
 }
 
 bool RenameRun::beginUndoOf(const std::string& runId) {
-    if (!takingBack_.openExisting(FinishedJournalPath(folder_, runId))) {
+    const std::string path = FinishedJournalPath(folder_, runId);
+    if (!takingBack_.openExisting(path)) {
         error_ = takingBack_.error() == EWOULDBLOCK ? EBUSY : takingBack_.error();
         return false;
     }
-    const std::string path = FinishedJournalPath(folder_, runId);
     JournalContents contents = ReadJournalFile(path);
     if (contents.error == 0 && !contents.laterVersion &&
         (contents.damaged || !contents.readable || !contents.finished)) {

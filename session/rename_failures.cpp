@@ -4,6 +4,7 @@
 
 #include "engine/name_transform.h"
 #include "platform/error_text.h"
+#include "session/run_prediction.h"
 
 namespace kestrix::session {
 
@@ -41,7 +42,7 @@ std::string FailureReason(const run::RunFailure& failure) {
             reason = "pod tą nazwą jest teraz inny plik lub katalog";
             break;
         case Kind::Locked:
-            reason = "element jest oznaczony jako niezmienny (chattr +i lub +a)";
+            reason = kLockedItemReason;
             break;
     }
     if (!failure.leftAt.empty()) reason += " (element jest teraz pod nazwą " + failure.leftAt + ")";

@@ -151,17 +151,32 @@ struct FolderState {
     }
 };
 
+// The mark of a rename whose folder could not be read (`error`).
+ConflictMark Unreadable(int error) {
+    return error == ENOENT ? ConflictMark{Conflict::Missing} : ConflictMark{Conflict::FolderError, error};
+}
+
+// The mark of a rename onto a name `holder` holds.
+ConflictMark TakenBy(Holder holder) {
+    switch (holder) {
+        case Holder::Outside:
+            return {Conflict::TakenOutside};
+        case Holder::Listed:
+            return {Conflict::TakenByListed};
+        default:
+            return {Conflict::SameName};
+    }
+}
+
 // The entries of a list as a play reads them: views that outlive the play,
 // and the whole paths written into buffers.
 class ListedEntries {
 public:
-    // Its folders have no indexes: each is found by its path.
+    // Its folders have no indexes: each is found by its path, and every entry played the planner's way.
     static constexpr bool kIndexed = false;
 
     explicit ListedEntries(const std::vector<ListEntry>& entries) : entries_(entries) {}
     std::size_t size() const { return entries_.size(); }
-    std::uint32_t folderIndex(std::size_t) const { return 0; }
-    std::string_view proposedFolder(std::size_t i) const { return FolderPart(entries_[i].proposed); }
     std::string_view folder(std::size_t i) const { return FolderPart(entries_[i].current); }
     std::string_view name(std::size_t i) const { return NamePart(entries_[i].current); }
     std::string_view proposedName(std::size_t i) const { return NamePart(entries_[i].proposed); }
@@ -395,10 +410,7 @@ private:
         if (folder.size() + toName.size() > platform::kLongestPath)
             return ConflictMark{Conflict::Refused,
                                 platform::NameFault{platform::NameFault::Kind::PathTooLong}};
-        if (source->readError() != 0) {
-            return source->readError() == ENOENT ? ConflictMark{Conflict::Missing}
-                                                 : ConflictMark{Conflict::FolderError, source->readError()};
-        }
+        if (source->readError() != 0) return Unreadable(source->readError());
         const std::uint32_t slot = slots_[i];
         Holder* item =
             slot != FolderListing::kNone ? &source->held[slot] : source->arrived.find(name, PathHash{}(name));
@@ -410,16 +422,7 @@ private:
 
         const size_t hash = PathHash{}(toName);
         const Holder* holder = source->find(toName, hash);
-        if (holder && *holder != Holder::Departed) {
-            switch (*holder) {
-                case Holder::Outside:
-                    return ConflictMark{Conflict::TakenOutside};
-                case Holder::Listed:
-                    return ConflictMark{Conflict::TakenByListed};
-                default:
-                    return ConflictMark{Conflict::SameName};
-            }
-        }
+        if (holder && *holder != Holder::Departed) return TakenBy(*holder);
         *item = Holder::Departed;
         source->set(toName, hash, Holder::Arrived);
         return ConflictMark{};
@@ -435,10 +438,7 @@ private:
         const std::string_view toFolder = FolderPart(decision.to);
         FolderState& source = stateOf(fromFolder);
         if (source.broken) return {Conflict::LinkBroken};
-        if (source.readError() != 0) {
-            return source.readError() == ENOENT ? ConflictMark{Conflict::Missing}
-                                                : ConflictMark{Conflict::FolderError, source.readError()};
-        }
+        if (source.readError() != 0) return Unreadable(source.readError());
         const std::string_view fromKey = source.key(fromName);
         Holder* item = source.find(fromKey);
         if (!item || *item == Holder::Departed) {
@@ -459,16 +459,7 @@ private:
         const Holder* holder = target.readError() == 0 ? target.find(toKey) : nullptr;
         // A change of letter case alone finds the item itself where the folder folds case.
         const bool itself = sameFolder && toKey == fromKey;
-        if (holder && *holder != Holder::Departed && !itself) {
-            switch (*holder) {
-                case Holder::Outside:
-                    return {Conflict::TakenOutside};
-                case Holder::Listed:
-                    return {Conflict::TakenByListed};
-                default:
-                    return {Conflict::SameName};
-            }
-        }
+        if (holder && *holder != Holder::Departed && !itself) return TakenBy(*holder);
         *item = Holder::Departed;
         if (source.aliased) departures_[{&source, std::string(fromKey)}] = std::string(fromFolder);
         target.set(toKey, Holder::Arrived);
@@ -575,7 +566,7 @@ std::string ConflictReason(const ConflictMark& mark, const ListEntry& entry) {
         case Conflict::LacksFact:
             return std::string(MissingFactReason(entry.missing));
         case Conflict::Locked:
-            return "element jest oznaczony jako niezmienny (chattr +i lub +a)";
+            return kLockedItemReason;
         case Conflict::ReachedTwice:
             return "ten sam element jest wyżej na liście pod inną ścieżką (przez dowiązanie symboliczne) i "
                    "wcześniej zmieni nazwę";

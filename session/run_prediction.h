@@ -40,6 +40,9 @@ struct ConflictMark {
     friend bool operator==(const ConflictMark&, const ConflictMark&) = default;
 };
 
+// Why an immutable or append-only item keeps its name, alike in the marks and in a run's report.
+inline constexpr const char* kLockedItemReason = "element jest oznaczony jako niezmienny (chattr +i lub +a)";
+
 // Why the rename of `entry` will not be done, in the user's words; empty when it will.
 std::string ConflictReason(const ConflictMark& mark, const ListEntry& entry);
 

@@ -53,6 +53,14 @@ protected:
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
+    // The history window over one run that renamed "a" to "a1", offering to take it back.
+    RunHistoryWindow* historyOfOneRun() {
+        makeFile("a");
+        runOver({{"a", "a1"}});
+        mainWindow->runHistoryAction->trigger();
+        return mainWindow->runHistoryWindow;
+    }
+
     QString cell(int row, int column) const {
         const QTableWidgetItem* item = mainWindow->runHistoryWindow->historyTable->item(row, column);
         return item ? item->text() : QString();
@@ -140,10 +148,7 @@ TEST_F(RunHistoryTest, ListsTheRunsAndTakesBackTheChosenOne) {
 // A run Ctrl+Z was offered and that another window took back meanwhile is
 // not taken back twice: the report says why, nothing is renamed.
 TEST_F(RunHistoryTest, ARunTakenBackElsewhereMeanwhileIsReported) {
-    makeFile("a");
-    runOver({{"a", "a1"}});
-    mainWindow->runHistoryAction->trigger();
-    RunHistoryWindow* window = mainWindow->runHistoryWindow;
+    RunHistoryWindow* window = historyOfOneRun();
     ASSERT_NE(window->takeBackButtons.at(0), nullptr);
     {
         kestrix::run::RenameRun undo(journalFolder());
@@ -168,10 +173,7 @@ TEST_F(RunHistoryTest, ARunTakenBackElsewhereMeanwhileIsReported) {
 }
 
 TEST_F(RunHistoryTest, ARunAnotherWindowIsTakingBackIsReported) {
-    makeFile("a");
-    runOver({{"a", "a1"}});
-    mainWindow->runHistoryAction->trigger();
-    RunHistoryWindow* window = mainWindow->runHistoryWindow;
+    RunHistoryWindow* window = historyOfOneRun();
     ASSERT_NE(window->takeBackButtons.at(0), nullptr);
     kestrix::run::RenameRun elsewhere(journalFolder());
     ASSERT_TRUE(elsewhere.beginUndoOfLastRun());
@@ -189,8 +191,8 @@ TEST_F(RunHistoryTest, ARunAnotherWindowIsTakingBackIsReported) {
 }
 
 TEST_F(RunHistoryTest, ARunWhoseJournalWasDamagedIsReportedAndSetAside) {
-    makeFile("a");
-    runOver({{"a", "a1"}});
+    RunHistoryWindow* window = historyOfOneRun();
+    ASSERT_NE(window->takeBackButtons.at(0), nullptr);
     const std::string journal = kestrix::run::LastFinishedJournal(journalFolder()).value_or("");
     QFile file(QString::fromStdString(journal));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -199,9 +201,6 @@ TEST_F(RunHistoryTest, ARunWhoseJournalWasDamagedIsReportedAndSetAside) {
     ASSERT_TRUE(file.seek(0));
     ASSERT_EQ(file.write(bytes), bytes.size());
     file.close();
-    mainWindow->runHistoryAction->trigger();
-    RunHistoryWindow* window = mainWindow->runHistoryWindow;
-    ASSERT_NE(window->takeBackButtons.at(0), nullptr);
     asked.clear();
 
     window->takeBackButtons[0]->click();
