@@ -15,8 +15,6 @@
 #include <malloc.h>
 #include <pthread.h>
 
-#include "session/folder_cache.h"
-
 namespace kestrix::session {
 
 // One thread that predicts the run of the newest list it was given; a newer
@@ -52,7 +50,7 @@ public:
     // Plays the run on the caller's thread, with the folders the worker knows.
     std::vector<ConflictMark> predictHere(const EntryStore& entries) {
         const std::lock_guard lock(folderMutex_);
-        return PredictRun(entries, {}, &folders_).value_or(std::vector<ConflictMark>{});
+        return PredictRun(entries, {}, memory_).value_or(std::vector<ConflictMark>{});
     }
 
 private:
@@ -76,7 +74,7 @@ private:
             {
                 const std::lock_guard lock(folderMutex_);
                 marks = PredictRun(
-                    *job.entries, [&] { return newest_.load() != job.generation; }, &folders_);
+                    *job.entries, [&] { return newest_.load() != job.generation; }, memory_);
             }
             const std::size_t count = job.entries->size();
             // The list changes its entries in place again once nobody holds them.
@@ -99,10 +97,10 @@ private:
     std::optional<Job> job_;
     bool stop_ = false;
     std::atomic<std::uint64_t> newest_{0};
-    // The folders listed so far: a keystroke that changes only proposed names
-    // reads none of them again.
+    // The folders listed so far, and where the entries stand in them: a
+    // keystroke that changes only proposed names reads none of them again.
     std::mutex folderMutex_;
-    FolderCache folders_;
+    PredictionMemory memory_;
     std::size_t trimmedAt_ = 0;  // the entry count at the last return of freed memory
     std::thread thread_;
 };

@@ -1,6 +1,7 @@
 #include "session/entry_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <utility>
 
@@ -95,7 +96,8 @@ EntryStore::EntryStore(const EntryStore& other)
       proposals_(other.proposals_),
       folders_(other.folders_),
       names_(other.names_),
-      deadNames_(other.deadNames_) {
+      deadNames_(other.deadNames_),
+      layout_(other.layout_) {
     // The index holds views of the folders: of this store's own.
     folderIndex_.reserve(folders_.size());
     for (std::size_t i = 0; i < folders_.size(); ++i)
@@ -105,6 +107,11 @@ EntryStore::EntryStore(const EntryStore& other)
 EntryStore& EntryStore::operator=(const EntryStore& other) {
     if (this != &other) *this = EntryStore(other);
     return *this;
+}
+
+void EntryStore::relaid() {
+    static std::atomic<std::uint64_t> next{0};
+    layout_ = ++next;
 }
 
 void EntryStore::shrinkToFit() {
@@ -197,6 +204,7 @@ void EntryStore::append(const ListEntry& entry) {
 
 void EntryStore::append(std::string_view folder, std::string_view name, std::string_view proposed,
                         ItemKind kind, MissingFact missing) {
+    relaid();
     Row& row = rows_.emplace_back();
     row.folder = folderOf(folder);
     row.name = static_cast<std::uint32_t>(names_.size());
@@ -220,6 +228,7 @@ void EntryStore::append(const EntryStore& other) {
 }
 
 void EntryStore::set(std::size_t row, const ListEntry& entry) {
+    relaid();
     Row& r = rows_[row];
     const std::string_view folder = FolderPart(entry.current);
     r.folder = folderOf(folder);
@@ -239,6 +248,7 @@ EntryStore::Proposals EntryStore::adopt(Proposals proposals) {
 }
 
 void EntryStore::reorder(const std::vector<std::size_t>& order) {
+    relaid();
     std::vector<Row> rows(rows_.size());
     std::vector<Proposals::Item> items(rows_.size());
     for (std::size_t row = 0; row < order.size(); ++row) {
@@ -250,6 +260,7 @@ void EntryStore::reorder(const std::vector<std::size_t>& order) {
 }
 
 void EntryStore::remove(const std::vector<int>& rows) {
+    relaid();
     std::size_t kept = 0;
     std::size_t next = 0;
     for (std::size_t row = 0; row < rows_.size(); ++row) {

@@ -91,6 +91,10 @@ public:
         if (item.size == Proposals::kSame) return name(row);
         return item.whole ? NameOf(proposals.text(item)) : proposals.text(item);
     }
+    // Stands for the current paths of the entries, their kinds and order:
+    // any change of these gives a value never seen before, while a change of
+    // proposals keeps it; a copy has the value of what it copies.
+    std::uint64_t layout() const { return layout_; }
     // The index of the folder of the current path: equal indexes, equal folders.
     std::uint32_t folderIndex(std::size_t row) const { return rows_[row].folder; }
     // Whether the proposed path is the current one.
@@ -123,6 +127,7 @@ public:
     // Takes `proposals` (one for every row) in place of its own, which it gives back.
     Proposals adopt(Proposals proposals);
     void swapRows(std::size_t row1, std::size_t row2) {
+        relaid();
         std::swap(rows_[row1], rows_[row2]);
         std::swap(proposals_.items_[row1], proposals_.items_[row2]);
     }
@@ -155,6 +160,7 @@ private:
     static std::string_view NameOf(std::string_view path) { return path.substr(FolderOf(path).size()); }
 
     std::uint32_t folderOf(std::string_view folder);
+    void relaid();
     void setName(Row& row, std::string_view name);
     // Drops the bytes no row uses any more once they outweigh those in use.
     void compactNames();
@@ -166,6 +172,7 @@ private:
     std::uint32_t lastFolder_ = UINT32_MAX;  // the folder found last, which the next entry usually shares
     std::string names_;
     std::size_t deadNames_ = 0;
+    std::uint64_t layout_ = 0;
 };
 
 }  // namespace kestrix::session

@@ -50,7 +50,7 @@ public:
         if (slots_.empty()) return nullptr;
         for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[i];
-            if (!slot.used) return nullptr;
+            if (slot.epoch != epoch_) return nullptr;
             if (slot.hash == hash && slot.key == key) return &slot.holder;
         }
     }
@@ -60,8 +60,21 @@ public:
             *held = holder;
             return;
         }
+        add(key, hash, holder);
+    }
+
+    // A name the table does not hold.
+    void add(std::string_view key, size_t hash, Holder holder) {
         if ((used_ + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
-        insert(Slot{key, hash, holder, true});
+        insert(Slot{key, hash, holder, epoch_});
+    }
+
+    // Forgets every name, keeping the room: the slots of an older epoch are free.
+    void clear() {
+        used_ = 0;
+        if (++epoch_ != 0) return;
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        epoch_ = 1;
     }
 
 private:
@@ -69,12 +82,12 @@ private:
         std::string_view key;
         size_t hash = 0;
         Holder holder = Holder::Outside;
-        bool used = false;
+        std::uint32_t epoch = 0;  // the slot is used when it is the table's
     };
 
     void insert(const Slot& slot) {
         size_t i = slot.hash & (slots_.size() - 1);
-        while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+        while (slots_[i].epoch == epoch_) i = (i + 1) & (slots_.size() - 1);
         slots_[i] = slot;
         ++used_;
     }
@@ -83,12 +96,18 @@ private:
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(capacity, Slot{});
         used_ = 0;
-        for (const Slot& slot : old)
-            if (slot.used) insert(slot);
+        const std::uint32_t epoch = epoch_;
+        epoch_ = 1;
+        for (Slot& slot : old) {
+            if (slot.epoch != epoch) continue;
+            slot.epoch = epoch_;
+            insert(slot);
+        }
     }
 
     std::vector<Slot> slots_;
     size_t used_ = 0;
+    std::uint32_t epoch_ = 1;
 };
 
 // One folder as the run would find it at the current point of the run: the
@@ -99,6 +118,7 @@ struct FolderState {
     std::shared_ptr<const FolderListing> listing;
     int writeError = 0;
     std::vector<Holder> held;             // by the listing's slot
+    std::vector<Holder> start;            // the same before the first entry's turn
     NameTable arrived;                    // names the folder did not hold
     std::deque<std::string> keys;         // letter case keys made for a folder that folds case
     std::vector<std::string_view> avoid;  // while unread: the names its entries are to get
@@ -115,6 +135,14 @@ struct FolderState {
         if (listing->readError() != 0) return;
         writeError = platform::FolderWritable(path.empty() ? std::string(".") : path);
         held.assign(listing->slotCount(), Holder::Outside);
+        start = held;
+    }
+
+    // Back to where the folder stood before the first entry's turn.
+    void restart() {
+        held = start;
+        arrived.clear();
+        keys.clear();
     }
 
     int readError() const { return listing->readError(); }
@@ -175,39 +203,42 @@ public:
     // Its folders have no indexes: each is found by its path, and every entry played the planner's way.
     static constexpr bool kIndexed = false;
 
-    explicit ListedEntries(const std::vector<ListEntry>& entries) : entries_(entries) {}
-    std::size_t size() const { return entries_.size(); }
-    std::string_view folder(std::size_t i) const { return FolderPart(entries_[i].current); }
-    std::string_view name(std::size_t i) const { return NamePart(entries_[i].current); }
-    std::string_view proposedName(std::size_t i) const { return NamePart(entries_[i].proposed); }
-    bool unchanged(std::size_t i) const { return entries_[i].current == entries_[i].proposed; }
-    MissingFact missing(std::size_t i) const { return entries_[i].missing; }
-    void current(std::size_t i, std::string& path) const { path.assign(entries_[i].current); }
-    void proposed(std::size_t i, std::string& path) const { path.assign(entries_[i].proposed); }
+    explicit ListedEntries(const std::vector<ListEntry>& entries) : entries_(&entries) {}
+    std::size_t size() const { return entries_->size(); }
+    std::string_view folder(std::size_t i) const { return FolderPart(at(i).current); }
+    std::string_view name(std::size_t i) const { return NamePart(at(i).current); }
+    std::string_view proposedName(std::size_t i) const { return NamePart(at(i).proposed); }
+    bool unchanged(std::size_t i) const { return at(i).current == at(i).proposed; }
+    MissingFact missing(std::size_t i) const { return at(i).missing; }
+    void current(std::size_t i, std::string& path) const { path.assign(at(i).current); }
+    void proposed(std::size_t i, std::string& path) const { path.assign(at(i).proposed); }
 
 private:
-    const std::vector<ListEntry>& entries_;
+    const ListEntry& at(std::size_t i) const { return (*entries_)[i]; }
+
+    const std::vector<ListEntry>* entries_;
 };
 
 class StoredEntries {
 public:
     static constexpr bool kIndexed = true;
 
-    explicit StoredEntries(const EntryStore& entries) : entries_(entries) {}
-    std::size_t size() const { return entries_.size(); }
+    explicit StoredEntries(const EntryStore& entries) : entries_(&entries) {}
+    std::size_t size() const { return entries_->size(); }
+    std::uint64_t layout() const { return entries_->layout(); }
     // Equal indexes, equal folders.
-    std::uint32_t folderIndex(std::size_t i) const { return entries_.folderIndex(i); }
-    std::string_view proposedFolder(std::size_t i) const { return entries_.proposedFolder(i); }
-    std::string_view folder(std::size_t i) const { return entries_.folder(i); }
-    std::string_view name(std::size_t i) const { return entries_.name(i); }
-    std::string_view proposedName(std::size_t i) const { return entries_.proposedName(i); }
-    bool unchanged(std::size_t i) const { return entries_.unchanged(i); }
-    MissingFact missing(std::size_t i) const { return entries_.missing(i); }
-    void current(std::size_t i, std::string& path) const { entries_.current(i, path); }
-    void proposed(std::size_t i, std::string& path) const { entries_.proposed(i, path); }
+    std::uint32_t folderIndex(std::size_t i) const { return entries_->folderIndex(i); }
+    std::string_view proposedFolder(std::size_t i) const { return entries_->proposedFolder(i); }
+    std::string_view folder(std::size_t i) const { return entries_->folder(i); }
+    std::string_view name(std::size_t i) const { return entries_->name(i); }
+    std::string_view proposedName(std::size_t i) const { return entries_->proposedName(i); }
+    bool unchanged(std::size_t i) const { return entries_->unchanged(i); }
+    MissingFact missing(std::size_t i) const { return entries_->missing(i); }
+    void current(std::size_t i, std::string& path) const { entries_->current(i, path); }
+    void proposed(std::size_t i, std::string& path) const { entries_->proposed(i, path); }
 
 private:
-    const EntryStore& entries_;
+    const EntryStore* entries_;
 };
 
 template <class Entries>
@@ -217,7 +248,8 @@ public:
         : entries_(entries), planner_(PlannerOf(entries)), cache_(cache) {}
 
     std::optional<std::vector<ConflictMark>> run(const std::function<bool()>& cancelled) {
-        loadFolders();
+        if (!loaded_) loadFolders();
+        loaded_ = true;
         std::vector<ConflictMark> marks(entries_.size());
         for (size_t i = 0; i < entries_.size(); ++i) {
             if (cancelled && i % 1024 == 0 && cancelled()) return std::nullopt;
@@ -225,6 +257,31 @@ public:
         }
         cache_.forgetUnused();
         return marks;
+    }
+
+    // Whether this play, ended or stopped, may be played again over `entries`
+    // (see replay): their current paths are those played, no folder moved and
+    // no link broke in the play (which changes more of the folders than who
+    // holds their names), and every folder still holds what was read of it.
+    bool replayableOver(const Entries& entries) {
+        if (!loaded_ || entries.layout() != entries_.layout() || !planner_.moves().empty() ||
+            !linked_.empty())
+            return false;
+        for (const auto& [path, state] : folders_)
+            if (!state->listing || cache_.kept(readable(path)) != state->listing) return false;
+        return true;
+    }
+
+    // Makes this play one over `entries` from its start, with the folders,
+    // their listings and the places of the entries' items found before: of
+    // a play of entries whose proposals alone changed, only the turns are
+    // played again.
+    void replay(const Entries& entries) {
+        entries_ = entries;
+        for (auto& [path, state] : folders_) state->restart();
+        departures_.clear();
+        last_ = nullptr;
+        simple_ = true;
     }
 
 private:
@@ -280,8 +337,11 @@ private:
             state->held[slot] = Holder::Listed;
             if constexpr (Entries::kIndexed) slots_[i] = slot;
         }
-        // Each entry may bring its new name to its folder.
-        for (auto& [path, state] : folders_) state->arrived.reserve(state->entries);
+        for (auto& [path, state] : folders_) {
+            state->start = state->held;
+            // Each entry may bring its new name to its folder.
+            state->arrived.reserve(state->entries);
+        }
     }
 
     // A folder reached through a link to another folder of the list is that
@@ -421,10 +481,14 @@ private:
             return ConflictMark{Conflict::Locked};
 
         const size_t hash = PathHash{}(toName);
-        const Holder* holder = source->find(toName, hash);
+        Holder* holder = source->find(toName, hash);
         if (holder && *holder != Holder::Departed) return TakenBy(*holder);
         *item = Holder::Departed;
-        source->set(toName, hash, Holder::Arrived);
+        if (holder) {
+            *holder = Holder::Arrived;
+        } else {
+            source->arrived.add(toName, hash, Holder::Arrived);
+        }
         return ConflictMark{};
     }
 
@@ -520,7 +584,8 @@ private:
         last_ = nullptr;
     }
 
-    const Entries& entries_;
+    Entries entries_;
+    bool loaded_ = false;  // the folders are loaded
     std::string current_;  // the paths of the entry played now
     std::string proposed_;
     run::RunPlanner planner_;
@@ -732,6 +797,28 @@ std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore& entries,
     if (cache) return RunSimulation(stored, *cache).run(cancelled);
     FolderCache once;
     return RunSimulation(stored, once).run(cancelled);
+}
+
+struct PredictionMemory::KeptPlay {
+    RunSimulation<StoredEntries> play;
+};
+
+PredictionMemory::PredictionMemory() : folders_(std::make_unique<FolderCache>()) {}
+PredictionMemory::~PredictionMemory() = default;
+
+std::uint64_t PredictionMemory::reads() const { return folders_->reads(); }
+
+std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore& entries,
+                                                    const std::function<bool()>& cancelled,
+                                                    PredictionMemory& memory) {
+    const StoredEntries stored(entries);
+    if (memory.kept_ && memory.kept_->play.replayableOver(stored)) {
+        memory.kept_->play.replay(stored);
+    } else {
+        memory.kept_.reset();
+        memory.kept_.reset(new PredictionMemory::KeptPlay{RunSimulation(stored, *memory.folders_)});
+    }
+    return memory.kept_->play.run(cancelled);
 }
 
 }  // namespace kestrix::session

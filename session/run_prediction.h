@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,5 +70,35 @@ std::optional<std::vector<ConflictMark>> PredictRun(const std::vector<ListEntry>
 std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore& entries,
                                                     const std::function<bool()>& cancelled = {},
                                                     FolderCache* cache = nullptr);
+
+// What predictions of one list keep for the next: the listings of its
+// folders, and while the entries' current paths stay as they were (only
+// proposals changed, EntryStore::layout), where each entry's item stands in
+// them, so that the next prediction plays only the turns again. Used by one
+// thread at a time.
+class PredictionMemory {
+public:
+    PredictionMemory();
+    ~PredictionMemory();
+    PredictionMemory(const PredictionMemory&) = delete;
+    PredictionMemory& operator=(const PredictionMemory&) = delete;
+
+    // How many folders have been read so far.
+    std::uint64_t reads() const;
+
+private:
+    friend std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore&,
+                                                               const std::function<bool()>&,
+                                                               PredictionMemory&);
+    struct KeptPlay;
+
+    std::unique_ptr<FolderCache> folders_;
+    std::unique_ptr<KeptPlay> kept_;
+};
+
+// PredictRun of `entries` with what `memory` kept of the predictions before.
+std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore& entries,
+                                                    const std::function<bool()>& cancelled,
+                                                    PredictionMemory& memory);
 
 }  // namespace kestrix::session

@@ -67,6 +67,19 @@ std::optional<std::vector<ConflictMark>> PredictBothWays(const std::vector<ListE
 
 class PredictionTest : public SessionTest {
 protected:
+    // Waits until the stamps of `folders` tell their changes (see
+    // platform::FolderNames::lasting); false when they never will here.
+    bool waitUntilLasting(const std::vector<std::string>& folders) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        for (const std::string& folder : folders) {
+            while (!platform::ReadFolderNames(at(folder)).lasting) {
+                if (std::chrono::steady_clock::now() > deadline) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        return true;
+    }
+
     // Predicts, checks that the prediction left the folder as it was, applies;
     // both must give the scenario's failures.
     void playIn(const std::string& root, const Scenario& scenario) {
@@ -234,14 +247,8 @@ TEST_F(PredictionTest, ListsAFolderAgainOnlyWhenItChanged) {
     const std::vector<std::string> folders = {"made", "removed", "renamed", "run", "kept"};
     for (const std::string& folder : folders) makeTree({folder + "/", folder + "/a", folder + "/q"});
     makeTree({"removed/a1"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    for (const std::string& folder : folders) {
-        while (!platform::ReadFolderNames(at(folder)).lasting) {
-            if (std::chrono::steady_clock::now() > deadline)
-                GTEST_SKIP() << "the folders' times cannot tell changes on this file system";
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
+    if (!waitUntilLasting(folders))
+        GTEST_SKIP() << "the folders' times cannot tell changes on this file system";
     auto list = [&](const std::string& suffix) {
         std::vector<std::pair<std::string, std::string>> pairs;
         for (const std::string& folder : folders) pairs.push_back({folder + "/a", folder + "/a" + suffix});
@@ -267,6 +274,40 @@ TEST_F(PredictionTest, ListsAFolderAgainOnlyWhenItChanged) {
 
     EXPECT_EQ(predict(list("1")), (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(cache.reads(), 9u) << "only the four changed folders are read again";
+}
+
+// The program's marks: one list whose proposed names change with each key,
+// predicted with what the predictions before kept, sees what a prediction
+// from nothing sees, until a folder changes and after.
+TEST_F(PredictionTest, APlayKeptFromTheKeyBeforeSeesWhatAFreshOneSees) {
+    makeTree({"one/", "one/a", "one/b", "one/c", "two/", "two/a", "two/b1"});
+    if (!waitUntilLasting({"", "one", "two"}))
+        GTEST_SKIP() << "the folders' times cannot tell changes on this file system";
+    const std::vector<ListEntry> list =
+        entries({{"one/a", "one/a"}, {"one/b", "one/b"}, {"two/a", "two/a"}, {"two", "two"}});
+    EntryStore store;
+    for (const ListEntry& entry : list) store.append(entry);
+    PredictionMemory memory;
+    auto typed = [&](const std::vector<std::string>& proposed) {
+        for (std::size_t row = 0; row < proposed.size(); ++row)
+            store.setProposed(row, at(proposed[row]), MissingFact::None);
+        const auto kept = PredictRun(store, {}, memory);
+        const auto fresh = PredictRun(store);
+        EXPECT_TRUE(kept && fresh && *kept == *fresh);
+        return kept ? Failing(*kept) : std::vector<int>{-1};
+    };
+
+    EXPECT_EQ(typed({"one/a1", "one/b1", "two/a1", "two"}), std::vector<int>{});
+    EXPECT_EQ(typed({"one/c", "one/a", "two/b1", "two"}), (std::vector<int>{0, 1, 2}));
+    // The folder of an entry renamed: the play after it starts from nothing.
+    EXPECT_EQ(typed({"one/b", "one/a", "two/b", "three"}), (std::vector<int>{0, 1}));
+    EXPECT_EQ(typed({"one/x", "one/x", "two/b1", "two"}), (std::vector<int>{1, 2}));
+    EXPECT_EQ(typed({"one/x", "one/x", "two/b1", "three"}), (std::vector<int>{1, 2}));
+    EXPECT_EQ(memory.reads(), 3u);
+    std::ofstream(at("one/y")).close();
+    EXPECT_EQ(typed({"one/y", "one/z", "two/b2", "two"}), std::vector<int>{0});
+    store.swapRows(0, 1);
+    EXPECT_EQ(typed({"one/a", "one/y", "two/b2", "two"}), (std::vector<int>{0, 1}));
 }
 
 std::vector<std::string> Reasons(const std::vector<ConflictMark>& marks, const std::vector<ListEntry>& list) {
