@@ -35,6 +35,10 @@ public:
     std::uint32_t find(std::string_view key, std::size_t hash) const;
     std::uint32_t find(std::string_view key) const { return find(key, PathHash{}(key)); }
     std::uint32_t slotCount() const { return static_cast<std::uint32_t>(slots_.size()); }
+    // Brings the table of names into the processor's cache ahead of a run of
+    // lookups in this folder: read in one sweep, it costs a fraction of the
+    // misses that scattered lookups into a cold table would.
+    void warm() const;
 
     // Whether the item of `slot`, at `path`, is immutable or append-only:
     // asked of the disk once per listing, since a stat per entry at every

@@ -69,6 +69,13 @@ public:
         insert(Slot{key, hash, holder, epoch_});
     }
 
+    // Brings the slots into the processor's cache (see FolderListing::warm).
+    void warm() const {
+        const auto* bytes = reinterpret_cast<const char*>(slots_.data());
+        const size_t size = slots_.size() * sizeof(Slot);
+        for (size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+    }
+
     // Forgets every name, keeping the room: the slots of an older epoch are free.
     void clear() {
         used_ = 0;
@@ -146,6 +153,12 @@ struct FolderState {
     }
 
     int readError() const { return listing->readError(); }
+
+    // Ahead of the turns of the folder's entries, one after the other.
+    void warm() const {
+        listing->warm();
+        arrived.warm();
+    }
 
     // `name` lives as long as the play.
     std::string_view key(std::string_view name) {
@@ -250,6 +263,7 @@ public:
     std::optional<std::vector<ConflictMark>> run(const std::function<bool()>& cancelled) {
         if (!loaded_) loadFolders();
         loaded_ = true;
+        warmed_ = nullptr;
         std::vector<ConflictMark> marks(entries_.size());
         for (size_t i = 0; i < entries_.size(); ++i) {
             if (cancelled && i % 1024 == 0 && cancelled()) return std::nullopt;
@@ -456,6 +470,10 @@ private:
     std::optional<ConflictMark> playInFolder(std::size_t i) {
         FolderState* source = byIndex_[entries_.folderIndex(i)];
         if (source->aliased || source->broken || source->listing->folds()) return std::nullopt;
+        if (source != warmed_) {
+            source->warm();
+            warmed_ = source;
+        }
         const std::string_view folder = entries_.folder(i);
         const std::string_view name = entries_.name(i);
         const std::string_view toFolder = entries_.proposedFolder(i);
@@ -592,7 +610,8 @@ private:
     FolderCache& cache_;
     run::RunPlanner::Decision decision_;  // its strings keep their room from entry to entry
     std::unordered_map<std::string, std::shared_ptr<FolderState>, PathHash, std::equal_to<>> folders_;
-    FolderState* last_ = nullptr;  // the folder found last, which the next entry usually shares
+    FolderState* last_ = nullptr;          // the folder found last, which the next entry usually shares
+    const FolderState* warmed_ = nullptr;  // the folder whose names were brought into the cache last
     // The folders reached through a link that no rename has broken yet, with their paths resolved, and
     // the same by resolved path.
     std::unordered_map<std::string, std::string> linked_;
