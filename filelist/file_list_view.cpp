@@ -1,5 +1,8 @@
 #include "filelist/file_list_view.h"
 
+#include <algorithm>
+
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
@@ -30,6 +33,39 @@ QMimeData* FileListView::selectionDragData() const {
 
 bool FileListView::isOwnDrag(const QMimeData* data) const {
     return data && data->data(QString::fromLatin1(EntryList::RowsMimeType)) == dragToken();
+}
+
+// Every row has the size the delegate gives it from the view alone, whatever
+// it shows: a change of what rows show moves no row, and only the changed
+// rows on screen need painting again. (The list view would lay out every row
+// of the list anew, and the item view find the place of every changed row, on
+// each keystroke into an option.)
+void FileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles) {
+    const int height = viewport()->height();
+    const QModelIndex firstShown = isVisible() ? indexAt(QPoint(1, 1)) : QModelIndex();
+    if (!firstShown.isValid() || !topLeft.isValid() || !bottomRight.isValid()) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QModelIndex lastShown = indexAt(QPoint(1, height - 1));
+    const int first = std::max(topLeft.row(), firstShown.row());
+    const int last =
+        std::min(bottomRight.row(), lastShown.isValid() ? lastShown.row() : model()->rowCount() - 1);
+    if (first <= last)
+        QAbstractItemView::dataChanged(model()->index(first, 0), model()->index(last, 0), roles);
+    if (topLeft.row() == first && bottomRight.row() == last) return;
+#if QT_CONFIG(accessibility)
+    // Readers hear of every changed row, shown or not.
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastRow(bottomRight.row());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
+#endif
 }
 
 // Only the token travels: the dropped entries are the selected ones.
