@@ -158,6 +158,7 @@ struct FolderState {
     void warm() const {
         listing->warm();
         arrived.warm();
+        for (size_t at = 0; at < held.size(); at += 64) __builtin_prefetch(held.data() + at);
     }
 
     // `name` lives as long as the play.
