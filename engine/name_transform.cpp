@@ -240,18 +240,27 @@ ListEntry TransformPath(std::string_view path, std::int64_t index, std::int64_t 
 
 namespace {
 
-// The proposed path of `path` (`folder` followed by `name`) written over `proposed`.
-MissingFact Propose(std::string_view path, std::size_t folderSize, std::int64_t index, std::int64_t count,
-                    const RenameRules& rules, ItemKind kind, std::string& proposed) {
+// `name` written over `out`, after `folder` when `withFolder`.
+void WriteProposal(std::string_view folder, std::string_view name, bool withFolder, std::string& out) {
+    out.clear();
+    if (withFolder) {
+        out.reserve(folder.size() + name.size());
+        out.append(folder);
+    }
+    out.append(name);
+}
+
+// The proposed path of the item `name` of `folder` written over `proposed`,
+// or only its proposed name where `withFolder` is false.
+MissingFact Propose(std::string_view folder, std::string_view name, std::int64_t index, std::int64_t count,
+                    const RenameRules& rules, ItemKind kind, bool withFolder, std::string& proposed) {
     const RenameOptions& options = rules.options();
     const std::optional<std::int32_t> start = rules.start();
     const bool isFolder = kind == ItemKind::Folder;
-    const std::string_view folder = path.substr(0, folderSize);
-    const std::string_view name = path.substr(folderSize);
 
     // The rules for the extension alone have nothing of a folder to work on.
     if (isFolder && options.Scope == 2) {
-        proposed.assign(path);
+        WriteProposal(folder, name, withFolder, proposed);
         return MissingFact::None;
     }
 
@@ -319,10 +328,12 @@ MissingFact Propose(std::string_view path, std::size_t folderSize, std::int64_t 
     // a fact they need keeps its name.
     if (const ExtendedRules* extended = rules.extended(); extended && extended->active()) {
         thread_local std::string text;
+        thread_local std::string path;
         text.assign(work.view());
+        path.assign(folder).append(name);
         const MissingFact missing = extended->Apply(path, index, text);
         if (missing != MissingFact::None) {
-            proposed.assign(path);
+            WriteProposal(folder, name, withFolder, proposed);
             return missing;
         }
         work.Replace(0, work.size(), text);
@@ -330,9 +341,7 @@ MissingFact Propose(std::string_view path, std::size_t folderSize, std::int64_t 
     // Rejoin: in scope 2 the dot goes when the rules left no extension text.
     if (extensionOnly && work.size() == 0 && !loneDot) work.Truncate(work.name().size() - 1);
 
-    proposed.clear();
-    proposed.reserve(folder.size() + work.name().size());
-    proposed.append(folder).append(work.name());
+    WriteProposal(folder, work.name(), withFolder, proposed);
     return MissingFact::None;
 }
 
@@ -344,13 +353,20 @@ ListEntry TransformPath(std::string_view folder, std::string_view name, std::int
     entry.kind = kind;
     entry.current.reserve(folder.size() + name.size());
     entry.current.append(folder).append(name);
-    entry.missing = Propose(entry.current, folder.size(), index, count, rules, kind, entry.proposed);
+    entry.missing = Propose(folder, name, index, count, rules, kind, true, entry.proposed);
     return entry;
 }
 
 MissingFact ProposePath(std::string_view path, std::int64_t index, std::int64_t count,
                         const RenameRules& rules, ItemKind kind, std::string& proposed) {
-    return Propose(path, FolderPart(path).size(), index, count, rules, kind, proposed);
+    const std::string_view folder = FolderPart(path);
+    return Propose(folder, path.substr(folder.size()), index, count, rules, kind, true, proposed);
+}
+
+MissingFact ProposeName(std::string_view folder, std::string_view name, std::int64_t index,
+                        std::int64_t count, const RenameRules& rules, ItemKind kind,
+                        std::string& proposedName) {
+    return Propose(folder, name, index, count, rules, kind, false, proposedName);
 }
 
 }  // namespace kestrix

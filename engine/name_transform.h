@@ -31,6 +31,12 @@ ListEntry TransformPath(std::string_view folder, std::string_view name, std::int
 MissingFact ProposePath(std::string_view path, std::int64_t index, std::int64_t count,
                         const RenameRules& rules, ItemKind kind, std::string& proposed);
 
+// The same of the item `name` of `folder`, written over `proposedName`: the
+// proposed name alone, which follows `folder` in the proposed path.
+MissingFact ProposeName(std::string_view folder, std::string_view name, std::int64_t index,
+                        std::int64_t count, const RenameRules& rules, ItemKind kind,
+                        std::string& proposedName);
+
 // The extension of a name: its last dot and what follows, "" when there is
 // none. Leading dots mark a hidden file and never start an extension:
 // ".profile" has none, ".profile.bak" has ".bak".

@@ -48,6 +48,16 @@ void EntryStore::Proposals::append(std::string_view folder, std::string_view nam
     text_.append(kept);
 }
 
+void EntryStore::Proposals::appendName(std::string_view name, std::string_view proposedName,
+                                       MissingFact missing) {
+    Item& item = items_.emplace_back();
+    item.missing = missing;
+    if (proposedName == name) return;
+    item.offset = static_cast<std::uint32_t>(text_.size());
+    item.size = static_cast<std::uint32_t>(proposedName.size());
+    text_.append(proposedName);
+}
+
 void EntryStore::Proposals::set(std::size_t row, std::string_view folder, std::string_view name,
                                 std::string_view proposed, MissingFact missing) {
     std::string_view kept;

@@ -33,6 +33,8 @@ public:
         // Appends the proposal `proposed` of an entry whose current path is `folder` + `name`.
         void append(std::string_view folder, std::string_view name, std::string_view proposed,
                     MissingFact missing);
+        // The same of the proposed name `proposedName` in the entry's own folder (no '/' in it).
+        void appendName(std::string_view name, std::string_view proposedName, MissingFact missing);
 
     private:
         friend class EntryStore;
@@ -113,6 +115,12 @@ public:
     // Whether the proposed path is `path`, in this store's proposals or in `proposals`.
     bool proposes(std::size_t row, std::string_view path) const { return proposes(row, path, proposals_); }
     bool proposes(std::size_t row, std::string_view path, const Proposals& proposals) const;
+    // Whether the proposed path is the entry's folder followed by `name` (no '/' in it).
+    bool proposesName(std::size_t row, std::string_view name) const {
+        const Proposals::Item& item = proposals_.items_[row];
+        if (item.size == Proposals::kSame) return name == this->name(row);
+        return !item.whole && proposals_.text(item) == name;
+    }
     ListEntry entry(std::size_t row) const;
     std::vector<ListEntry> entries() const;
 

@@ -68,18 +68,28 @@ std::optional<PreviewWorker::Result> PreviewWorker::propose(const Job& job) {
     result.proposals.clear();
     result.proposals.reserve(entries.size());
     result.first = static_cast<int>(entries.size());
-    std::string current;
+    std::string proposed;
     std::string path;
     for (std::size_t row = 0; row < entries.size(); ++row) {
         if (row % 4096 == 0 && newest_.load() != job.generation) {
             spare_ = std::move(result.proposals);
             return std::nullopt;
         }
-        entries.current(row, current);
-        const MissingFact missing =
-            ProposePath(current, static_cast<std::int64_t>(row), count, job.rules, entries.kind(row), path);
-        result.proposals.append(entries.folder(row), entries.name(row), path, missing);
-        if (missing == entries.missing(row) && entries.proposes(row, path)) continue;
+        const std::string_view folder = entries.folder(row);
+        const std::string_view name = entries.name(row);
+        const MissingFact missing = ProposeName(folder, name, static_cast<std::int64_t>(row), count,
+                                                job.rules, entries.kind(row), proposed);
+        bool same = missing == entries.missing(row);
+        if (proposed.find('/') == std::string::npos) {
+            result.proposals.appendName(name, proposed, missing);
+            same = same && entries.proposesName(row, proposed);
+        } else {
+            // A '/' in the new name leads into another folder: the proposal is kept as a whole path.
+            path.assign(folder).append(proposed);
+            result.proposals.append(folder, name, path, missing);
+            same = same && entries.proposes(row, path);
+        }
+        if (same) continue;
         result.first = std::min(result.first, static_cast<int>(row));
         result.last = static_cast<int>(row);
     }

@@ -220,6 +220,28 @@ TEST(ExtendedTransform, AnItemLackingAFactKeepsItsNameAndSaysWhy) {
     EXPECT_EQ(dated.missing, MissingFact::None);
 }
 
+// Proposing the name alone asks the facts of the whole path all the same.
+TEST(ExtendedTransform, TheNameAloneIsProposedFromTheFactsOfTheWholePath) {
+    ExtendedOptions extended;
+    extended.TemplateEnabled = true;
+    extended.Template = "[data] [nazwa]";
+    std::vector<std::string> asked;
+    RenameRules rules = RenameRules::From(RenameOptions{}).value();
+    rules.setExtended(std::make_shared<const ExtendedRules>(
+        extended, nullptr, "", [&asked](std::string_view path, std::int64_t, FactKinds) {
+            asked.emplace_back(path);
+            ItemFacts facts;
+            if (path == "/f/b.jpg") facts.dateTaken = DateTime{2024, 1, 2, 3, 4, 5};
+            return facts;
+        }));
+    std::string proposed = "an earlier, longer proposed name.jpg";
+    EXPECT_EQ(ProposeName("/f/", "a.jpg", 0, 2, rules, ItemKind::File, proposed), MissingFact::DateTaken);
+    EXPECT_EQ(proposed, "a.jpg");
+    EXPECT_EQ(ProposeName("/f/", "b.jpg", 1, 2, rules, ItemKind::File, proposed), MissingFact::None);
+    EXPECT_EQ(proposed, "2024-01-02 b.jpg");
+    EXPECT_EQ(asked, (std::vector<std::string>{"/f/a.jpg", "/f/b.jpg"}));
+}
+
 TEST(ExtendedTransform, ATemplateWithAnErrorChangesNoNameAndTheSummarySaysSo) {
     ExtendedOptions extended;
     extended.TemplateEnabled = true;

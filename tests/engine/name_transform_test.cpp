@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "path_parts.h"
 #include "start_value.h"
 
 namespace kestrix {
@@ -341,6 +342,13 @@ TEST_P(TransformPathTest, ProposesPath) {
     EXPECT_EQ(ProposePath(c.path, c.index, c.count, RenameRules::From(options).value(), c.kind, proposed),
               MissingFact::None);
     EXPECT_EQ(proposed, c.expected);
+    // The name alone, from the folder and the name apart.
+    const std::string_view folder = FolderPart(c.path);
+    ASSERT_TRUE(c.expected.starts_with(folder));
+    EXPECT_EQ(ProposeName(folder, c.path.substr(folder.size()), c.index, c.count,
+                          RenameRules::From(options).value(), c.kind, proposed),
+              MissingFact::None);
+    EXPECT_EQ(proposed, c.expected.substr(folder.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransformPathTest, testing::ValuesIn(kCases), [](const auto& info) {

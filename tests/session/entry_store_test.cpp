@@ -43,6 +43,34 @@ TEST(EntryStoreTest, GivesBackEveryEntryAsPutIn) {
     EXPECT_FALSE(store.proposes(4, "/home/ala/x"));
 }
 
+// A column of proposals made of new names alone where they stay in their
+// folder, of whole paths elsewhere, says what the whole paths say.
+TEST(EntryStoreTest, ProposalsOfNewNamesAloneAreThoseOfTheWholePaths) {
+    const std::vector<ListEntry> entries = OddEntries();
+    EntryStore store;
+    for (const ListEntry& entry : entries) store.append(ListEntry{entry.current, entry.current});
+    EntryStore::Proposals column;
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        const std::string_view folder = store.folder(row);
+        const std::string& proposed = entries[row].proposed;
+        const std::string_view rest =
+            std::string_view(proposed).substr(std::min(folder.size(), proposed.size()));
+        if (proposed.starts_with(folder) && rest.find('/') == std::string_view::npos) {
+            column.appendName(store.name(row), rest, MissingFact::None);
+        } else {
+            column.append(folder, store.name(row), proposed, MissingFact::None);
+        }
+    }
+    store.adopt(std::move(column));
+
+    EXPECT_EQ(store.entries(), entries);
+    EXPECT_TRUE(store.unchanged(0));
+    EXPECT_TRUE(store.proposesName(0, "IMG_1.jpg"));
+    EXPECT_TRUE(store.proposesName(1, "wakacje 2.jpg"));
+    EXPECT_FALSE(store.proposesName(1, "IMG_2.jpg"));
+    EXPECT_FALSE(store.proposesName(4, "x")) << "proposed into another folder";
+}
+
 TEST(EntryStoreTest, ACopyOutlivesItsOriginal) {
     auto original = std::make_unique<EntryStore>();
     for (const ListEntry& entry : OddEntries()) original->append(entry);
