@@ -38,13 +38,6 @@ enum class Holder : std::uint8_t {
 // departed.
 class NameTable {
 public:
-    // Room for `names` without growing.
-    void reserve(size_t names) {
-        size_t capacity = 16;
-        while (capacity < names * 2) capacity *= 2;
-        if (capacity > slots_.size()) rehash(capacity);
-    }
-
     // `hash` is PathHash's of `key`.
     Holder* find(std::string_view key, size_t hash) {
         if (slots_.empty()) return nullptr;
@@ -133,7 +126,6 @@ struct FolderState {
     // their renames move other entries.
     std::unordered_set<std::string, PathHash, std::equal_to<>> holding;
     std::optional<platform::NameRules> rules;  // as the planner read them, once asked
-    size_t entries = 0;                        // how many entries the folder holds
     bool aliased = false;                      // reached by more than one path (through a link)
     bool broken = false;  // a path through a link that an earlier rename broke (no listing)
 
@@ -239,7 +231,6 @@ public:
 
     explicit StoredEntries(const EntryStore& entries) : entries_(&entries) {}
     std::size_t size() const { return entries_->size(); }
-    std::uint64_t layout() const { return entries_->layout(); }
     // Equal indexes, equal folders.
     std::uint32_t folderIndex(std::size_t i) const { return entries_->folderIndex(i); }
     std::string_view proposedFolder(std::size_t i) const { return entries_->proposedFolder(i); }
@@ -274,14 +265,13 @@ public:
         return marks;
     }
 
-    // Whether this play, ended or stopped, may be played again over `entries`
-    // (see replay): their current paths are those played, no folder moved and
+    // Whether this play, ended or stopped, may be played again over entries
+    // whose current paths are those played (see replay): no folder moved and
     // no link broke in the play (which changes more of the folders than who
     // holds their names), and every folder still holds what was read of it.
-    bool replayableOver(const Entries& entries) {
-        if (!loaded_ || entries.layout() != entries_.layout() || !planner_.moves().empty() ||
-            !linked_.empty())
-            return false;
+    // (The entries played may be gone by now: they are not read.)
+    bool replayable() {
+        if (!loaded_ || !planner_.moves().empty() || !linked_.empty()) return false;
         for (const auto& [path, state] : folders_)
             if (!state->listing || cache_.kept(readable(path)) != state->listing) return false;
         return true;
@@ -344,7 +334,6 @@ private:
         if constexpr (Entries::kIndexed) indexFolders();
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             FolderState* state = stateOfEntry(i);
-            ++state->entries;
             if (state->readError() != 0) continue;
             const std::string_view key = state->key(entries_.name(i));
             const std::uint32_t slot = state->listing->find(key);
@@ -352,11 +341,10 @@ private:
             state->held[slot] = Holder::Listed;
             if constexpr (Entries::kIndexed) slots_[i] = slot;
         }
-        for (auto& [path, state] : folders_) {
-            state->start = state->held;
-            // Each entry may bring its new name to its folder.
-            state->arrived.reserve(state->entries);
-        }
+        // A folder's table of arrived names grows only as names arrive: the
+        // play is kept from one keystroke to the next, and room for a new name
+        // of every entry would stay with it while no name changes.
+        for (auto& [path, state] : folders_) state->start = state->held;
     }
 
     // A folder reached through a link to another folder of the list is that
@@ -821,6 +809,7 @@ std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore& entries,
 
 struct PredictionMemory::KeptPlay {
     RunSimulation<StoredEntries> play;
+    std::uint64_t layout;  // of the entries played
 };
 
 PredictionMemory::PredictionMemory() : folders_(std::make_unique<FolderCache>()) {}
@@ -832,11 +821,12 @@ std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore& entries,
                                                     const std::function<bool()>& cancelled,
                                                     PredictionMemory& memory) {
     const StoredEntries stored(entries);
-    if (memory.kept_ && memory.kept_->play.replayableOver(stored)) {
+    if (memory.kept_ && memory.kept_->layout == entries.layout() && memory.kept_->play.replayable()) {
         memory.kept_->play.replay(stored);
     } else {
         memory.kept_.reset();
-        memory.kept_.reset(new PredictionMemory::KeptPlay{RunSimulation(stored, *memory.folders_)});
+        memory.kept_.reset(
+            new PredictionMemory::KeptPlay{RunSimulation(stored, *memory.folders_), entries.layout()});
     }
     return memory.kept_->play.run(cancelled);
 }
