@@ -41,10 +41,11 @@ public:
     // `hash` is PathHash's of `key`.
     Holder* find(std::string_view key, size_t hash) {
         if (slots_.empty()) return nullptr;
+        const std::uint8_t tag = TagOf(hash);
         for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[i];
             if (slot.epoch != epoch_) return nullptr;
-            if (slot.hash == hash && slot.key == key) return &slot.holder;
+            if (slot.tag == tag && slot.key() == key) return &slot.holder;
         }
     }
 
@@ -59,7 +60,7 @@ public:
     // A name the table does not hold.
     void add(std::string_view key, size_t hash, Holder holder) {
         if ((used_ + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
-        insert(Slot{key, hash, holder, epoch_});
+        insert(key, hash, holder);
     }
 
     // Brings the slots into the processor's cache (see FolderListing::warm).
@@ -78,17 +79,26 @@ public:
     }
 
 private:
+    // 16 bytes, so that a folder's table stays small in the cache and in a
+    // kept play: the key's bytes, and 8 bits of its hash that spare most
+    // comparisons of keys of another name.
     struct Slot {
-        std::string_view key;
-        size_t hash = 0;
+        const char* data = nullptr;
+        std::uint32_t size = 0;
+        std::uint16_t epoch = 0;  // the slot is used when it is the table's
         Holder holder = Holder::Outside;
-        std::uint32_t epoch = 0;  // the slot is used when it is the table's
+        std::uint8_t tag = 0;
+        std::string_view key() const { return {data, size}; }
     };
 
-    void insert(const Slot& slot) {
-        size_t i = slot.hash & (slots_.size() - 1);
+    static_assert(sizeof(Slot) == 16);
+
+    static std::uint8_t TagOf(size_t hash) { return static_cast<std::uint8_t>(hash >> 56); }
+
+    void insert(std::string_view key, size_t hash, Holder holder) {
+        size_t i = hash & (slots_.size() - 1);
         while (slots_[i].epoch == epoch_) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = slot;
+        slots_[i] = Slot{key.data(), static_cast<std::uint32_t>(key.size()), epoch_, holder, TagOf(hash)};
         ++used_;
     }
 
@@ -96,18 +106,15 @@ private:
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(capacity, Slot{});
         used_ = 0;
-        const std::uint32_t epoch = epoch_;
+        const std::uint16_t epoch = epoch_;
         epoch_ = 1;
-        for (Slot& slot : old) {
-            if (slot.epoch != epoch) continue;
-            slot.epoch = epoch_;
-            insert(slot);
-        }
+        for (const Slot& slot : old)
+            if (slot.epoch == epoch) insert(slot.key(), PathHash{}(slot.key()), slot.holder);
     }
 
     std::vector<Slot> slots_;
     size_t used_ = 0;
-    std::uint32_t epoch_ = 1;
+    std::uint16_t epoch_ = 1;
 };
 
 // One folder as the run would find it at the current point of the run: the
