@@ -26,12 +26,6 @@ FolderListing::FolderListing(const std::string& folder, const std::function<bool
     }
 }
 
-void FolderListing::warm() const {
-    const auto* bytes = reinterpret_cast<const char*>(slots_.data());
-    const std::size_t size = slots_.size() * sizeof(Slot);
-    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
-}
-
 bool FolderListing::locked(std::uint32_t slot, const std::string& path) const {
     if (locked_.empty()) locked_.assign(slots_.size(), -1);
     std::int8_t& known = locked_[slot];

@@ -13,6 +13,14 @@
 
 namespace kestrix::session {
 
+// Brings `size` bytes from `data` on into the processor's cache ahead of
+// lookups that will scatter over them: read in one sweep, they cost a
+// fraction of the misses that scattered lookups into cold memory would.
+inline void WarmBytes(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+}
+
 // One folder's names as they were read, with what was learned from them: the
 // errno of a folder that could not be read, and whether the folder holds names
 // equal but for letter case as one (its names are then kept as their letter
@@ -35,10 +43,8 @@ public:
     std::uint32_t find(std::string_view key, std::size_t hash) const;
     std::uint32_t find(std::string_view key) const { return find(key, PathHash{}(key)); }
     std::uint32_t slotCount() const { return static_cast<std::uint32_t>(slots_.size()); }
-    // Brings the table of names into the processor's cache ahead of a run of
-    // lookups in this folder: read in one sweep, it costs a fraction of the
-    // misses that scattered lookups into a cold table would.
-    void warm() const;
+    // Brings the table of names into the cache ahead of a run of lookups in this folder.
+    void warm() const { WarmBytes(slots_.data(), slots_.size() * sizeof(Slot)); }
 
     // Whether the item of `slot`, at `path`, is immutable or append-only:
     // asked of the disk once per listing, since a stat per entry at every

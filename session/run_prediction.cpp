@@ -63,12 +63,8 @@ public:
         insert(key, hash, holder);
     }
 
-    // Brings the slots into the processor's cache (see FolderListing::warm).
-    void warm() const {
-        const auto* bytes = reinterpret_cast<const char*>(slots_.data());
-        const size_t size = slots_.size() * sizeof(Slot);
-        for (size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
-    }
+    // Brings the slots into the processor's cache (see WarmBytes).
+    void warm() const { WarmBytes(slots_.data(), slots_.size() * sizeof(Slot)); }
 
     // Forgets every name, keeping the room: the slots of an older epoch are free.
     void clear() {
@@ -157,7 +153,7 @@ struct FolderState {
     void warm() const {
         listing->warm();
         arrived.warm();
-        for (size_t at = 0; at < held.size(); at += 64) __builtin_prefetch(held.data() + at);
+        WarmBytes(held.data(), held.size() * sizeof(Holder));
     }
 
     // `name` lives as long as the play.
