@@ -13,7 +13,8 @@ constexpr std::size_t kBatch = 256;
 
 }  // namespace
 
-IdentitiesAhead::IdentitiesAhead(const std::vector<PlanEntry>& plan) : plan_(plan), found_(plan.size()) {}
+IdentitiesAhead::IdentitiesAhead(const std::vector<PlanEntry>& plan, std::int64_t lead)
+    : plan_(plan), lead_(lead), found_(plan.size()) {}
 
 IdentitiesAhead::~IdentitiesAhead() { stop(); }
 
@@ -22,11 +23,27 @@ void IdentitiesAhead::start() {
 }
 
 void IdentitiesAhead::stop() {
-    stopping_ = true;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wantedMore_.notify_one();
     if (thread_.joinable()) thread_.join();
 }
 
 void IdentitiesAhead::waitFor(std::int64_t end) {
+    if (lead_ > 0) {
+        const std::int64_t before = wanted_.load();
+        if (end > before) {
+            wanted_.store(end);
+            // The reader stops once it is a lead ahead of what was wanted
+            // before; only then is there anyone to wake.
+            if (read_.load() >= before + lead_) {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                wantedMore_.notify_one();
+            }
+        }
+    }
     if (read_.load(std::memory_order_acquire) >= end) return;
     std::unique_lock<std::mutex> lock(mutex_);
     progressed_.wait(lock, [&] { return read_.load(std::memory_order_acquire) >= end; });
@@ -36,6 +53,12 @@ void IdentitiesAhead::read() {
     std::vector<std::string_view> paths;
     std::vector<platform::ItemIdentity> batch;
     for (std::size_t first = 0; first < plan_.size();) {
+        if (lead_ > 0) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wantedMore_.wait(lock, [&] {
+                return stopping_.load() || static_cast<std::int64_t>(first) < wanted_.load() + lead_;
+            });
+        }
         const std::size_t end = std::min(plan_.size(), first + kBatch);
         if (!stopping_.load()) {
             const std::lock_guard<std::mutex> lock(planMutex_);
@@ -51,7 +74,7 @@ void IdentitiesAhead::read() {
         // Stopped, the rest stay unknown, so that nobody waits for them.
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            read_.store(static_cast<std::int64_t>(end), std::memory_order_release);
+            read_.store(static_cast<std::int64_t>(end));
         }
         progressed_.notify_all();
         first = end;

@@ -17,7 +17,9 @@ namespace kestrix::run {
 // few items only and the rest are read while the renames go on.
 class IdentitiesAhead {
 public:
-    explicit IdentitiesAhead(const std::vector<PlanEntry>& plan);
+    // With a `lead`, the reader keeps at most about that many entries ahead
+    // of those waited for, so that what it read is fresh when they are used.
+    explicit IdentitiesAhead(const std::vector<PlanEntry>& plan, std::int64_t lead = 0);
     ~IdentitiesAhead();
     IdentitiesAhead(const IdentitiesAhead&) = delete;
     IdentitiesAhead& operator=(const IdentitiesAhead&) = delete;
@@ -36,12 +38,16 @@ private:
     void read();
 
     const std::vector<PlanEntry>& plan_;
+    const std::int64_t lead_;
     std::vector<platform::ItemIdentity> found_;
     std::atomic<std::int64_t> read_{0};
+    // The end of the entries waited for so far (with a lead).
+    std::atomic<std::int64_t> wanted_{0};
     std::atomic<bool> stopping_{false};
     std::mutex planMutex_;
     std::mutex mutex_;
     std::condition_variable progressed_;
+    std::condition_variable wantedMore_;
     std::thread thread_;
 };
 

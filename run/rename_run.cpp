@@ -108,9 +108,13 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
     const RunPlanner::Assumes assumes =
         kind == RunKind::Rename ? RunPlanner::Assumes::EarlierStay : RunPlanner::Assumes::EarlierMoved;
     guarded_ = identify ? 0 : size();
-    if (identify) {
-        ahead_ = std::make_unique<IdentitiesAhead>(plan_);
-        amended_.assign(plan_.size(), 0);
+    // A run over the list journals what it reads; a run that takes renames
+    // back compares it with the identities its plan came with.
+    if (identify || kind != RunKind::Rename) {
+        // What a take-back compares is read no more than a moment before its rename.
+        constexpr std::int64_t kTakeBackLead = 1024;
+        ahead_ = std::make_unique<IdentitiesAhead>(plan_, identify ? 0 : kTakeBackLead);
+        if (identify) amended_.assign(plan_.size(), 0);
         ahead_->start();
     }
     std::exception_ptr failure;
@@ -389,11 +393,7 @@ bool RenameRun::apply(std::int64_t index, EntryOutcome& outcome) {
     } else if (broken_) {
         error = broken_;
         failure.kind = RunFailure::Kind::JournalBroken;
-    } else if (kind_ != RunKind::Rename && entry.identity.type != platform::ItemIdentity::Type::Unknown &&
-               [&] {
-                   const auto now = identifier_.identify(decision_.from);
-                   return now && !platform::SameItem(entry.identity, *now);
-               }()) {
+    } else if (kind_ != RunKind::Rename && replacedSince(index, entry)) {
         // Someone else renamed the item since and put another one here.
         error = EEXIST;
         failure.kind = RunFailure::Kind::ReplacedSince;
@@ -427,6 +427,22 @@ bool RenameRun::apply(std::int64_t index, EntryOutcome& outcome) {
                            repointed ? std::string_view(decision_.to) : "");
     }
     return !repointed;
+}
+
+bool RenameRun::replacedSince(std::int64_t index, const PlanEntry& entry) {
+    ahead_->waitFor(index + 1);
+    if (entry.identity.type == platform::ItemIdentity::Type::Unknown) return false;
+    // The item read ahead at the plan's path is the one the plan names: it
+    // is taken as still there. Anything else (nothing there yet, an earlier
+    // entry's folder still to be moved back, another item) is asked about now.
+    if (decision_.from == entry.current) {
+        const platform::ItemIdentity& seen = ahead_->at(static_cast<size_t>(index));
+        if (seen.type != platform::ItemIdentity::Type::Unknown && platform::SameItem(entry.identity, seen)) {
+            return false;
+        }
+    }
+    const std::optional<platform::ItemIdentity> now = identifier_.identify(decision_.from);
+    return now && !platform::SameItem(entry.identity, *now);
 }
 
 RunEnd RenameRun::finish() {

@@ -146,6 +146,10 @@ private:
     // Whether the item went from and to the plan's paths (no folder rename
     // of the run moved them).
     bool apply(std::int64_t index, EntryOutcome& outcome);
+    // For a run that takes renames back: whether the item at the entry's
+    // path is no longer the one its plan recorded (someone else renamed it
+    // since and put another one there).
+    bool replacedSince(std::int64_t index, const PlanEntry& entry);
     // After entry `index`; at a frame the journal is brought up to date and
     // the identity reader woken.
     void entryFinished(std::int64_t index, bool renamed, bool frameDue);
@@ -159,7 +163,8 @@ private:
     std::unique_ptr<RunPlanner> planner_;
     std::unique_ptr<platform::Renamer> renamer_;
     std::unique_ptr<IdentityReader> identities_;
-    // Reads the items' identities ahead of the renames (a run over the list).
+    // Reads the items' identities ahead of the renames: a run over the list
+    // journals them, a run that takes renames back compares them.
     std::unique_ptr<IdentitiesAhead> ahead_;
     // Entries whose path changed with the plan, and their identity with it.
     std::vector<char> amended_;

@@ -95,10 +95,12 @@ protected:
         return collector.outcomes;
     }
 
-    std::vector<EntryOutcome> undo() {
+    // `afterEntry`, when given, hears of each entry once its outcome is taken.
+    std::vector<EntryOutcome> undo(std::function<void(std::int64_t)> afterEntry = nullptr) {
         RenameRun undoRun(journals(), frame_);
         EXPECT_TRUE(undoRun.beginUndoOfLastRun()) << undoRun.error();
         Collector collector;
+        collector.afterEntry = std::move(afterEntry);
         undoRun.execute(collector);
         return collector.outcomes;
     }

@@ -72,6 +72,34 @@ TEST_F(UndoTest, SkipsAnItemAnotherProgramRenamedSince) {
     EXPECT_EQ(Failures(outcomes), std::vector<std::string>{at("a1") + ": replaced since"});
 }
 
+// The items are looked at ahead of their renames, but no further ahead than
+// a moment: an item replaced once the undo is under way, long before its own
+// turn comes, is still told from the one the run renamed.
+TEST_F(UndoTest, SkipsAnItemReplacedWhileTheUndoGoesOn) {
+    constexpr int kCount = 3000;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string name = "f" + std::to_string(10000 + i);
+        makeTree({name});
+        pairs.emplace_back(name, name + ".new");
+    }
+    run(entries(pairs));
+    frame_ = 0;
+
+    // Undo takes the last renamed item back first, so "f10000.new" comes last.
+    const std::vector<EntryOutcome> outcomes = undo([&](std::int64_t index) {
+        if (index != 0) return;
+        std::filesystem::remove(at("f10000.new"));
+        ASSERT_TRUE(WriteFile(at("f10000.new"), "<foreign>"));
+    });
+
+    EXPECT_EQ(Failures(outcomes), (std::vector<std::string>{at("f10000.new") + ": replaced since"}));
+    const Map after = tree();
+    EXPECT_EQ(after.size(), static_cast<size_t>(kCount));
+    EXPECT_EQ(after.count("f10000.new") ? after.at("f10000.new") : "(none)", "<foreign>");
+    EXPECT_EQ(after.count("f12999") ? after.at("f12999") : "(none)", "<f12999>");
+}
+
 TEST_F(UndoTest, SkipsAnItemWhoseOldNameIsTakenNow) {
     makeTree({"a", "b"});
     run(entries({{"a", "a1"}, {"b", "b1"}}));
