@@ -518,17 +518,24 @@ std::vector<RenamedEntry> RenamedEntries(const JournalContents& contents) {
 }
 
 std::vector<PlanEntry> UndoPlan(JournalContents&& finished) {
-    std::vector<PlanEntry> plan;
-    const std::size_t count = std::min(finished.outcomes.size(), finished.plan.size());
-    for (std::size_t i = count; i-- > 0;) {
+    // Made in the finished plan's own room: a long plan is not copied.
+    std::vector<PlanEntry> plan = std::move(finished.plan);
+    const std::size_t count = std::min(finished.outcomes.size(), plan.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
         auto& record = finished.outcomes[i];
         if (!record || record->outcome != Outcome::Renamed) continue;
-        PlanEntry& entry = finished.plan[i];
+        PlanEntry& entry = plan[i];
         const bool repointed = !record->from.empty() || !record->to.empty();
-        plan.push_back(PlanEntry{repointed ? std::move(record->to) : std::move(entry.proposed),
-                                 repointed ? std::move(record->from) : std::move(entry.current),
-                                 entry.identity});
+        PlanEntry& back = plan[kept++];
+        std::string from = repointed ? std::move(record->to) : std::move(entry.proposed);
+        std::string to = repointed ? std::move(record->from) : std::move(entry.current);
+        back.current = std::move(from);
+        back.proposed = std::move(to);
+        back.identity = entry.identity;
     }
+    plan.resize(kept);
+    std::reverse(plan.begin(), plan.end());
     return plan;
 }
 
