@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include <pthread.h>
+
 namespace kestrix::run {
 
 namespace {
@@ -50,6 +52,7 @@ void IdentitiesAhead::waitFor(std::int64_t end) {
 }
 
 void IdentitiesAhead::read() {
+    pthread_setname_np(pthread_self(), "identities-ahead");  // as profilers show it
     std::vector<std::string_view> paths;
     std::vector<platform::ItemIdentity> batch;
     for (std::size_t first = 0; first < plan_.size();) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <pthread.h>
+
 #include "engine/path_parts.h"
 
 namespace kestrix::run {
@@ -59,6 +61,7 @@ std::vector<platform::ItemIdentity> IdentityReader::finish(bool reachedOnly) {
 }
 
 void IdentityReader::read() {
+    pthread_setname_np(pthread_self(), "identities-after");  // as profilers show it
     try {
         std::vector<std::string_view> paths;
         for (const Folder& folder : folders_) {

@@ -6,6 +6,8 @@
 #include <exception>
 #include <thread>
 
+#include <pthread.h>
+
 #include "platform/folder_names.h"
 #include "platform/item_identity.h"
 #include "platform/state_files.h"
@@ -205,6 +207,7 @@ void RenameRun::launch(RunListener& listener, std::function<void()> ended) {
 }
 
 void RenameRun::renameAll() {
+    pthread_setname_np(pthread_self(), "rename-run");  // as profilers show it
     try {
         applyChanges();
         std::int64_t index = 0;
