@@ -39,8 +39,9 @@ void IdentitiesAhead::waitFor(std::int64_t end) {
         if (end > before) {
             wanted_.store(end);
             // The reader stops once it is a lead ahead of what was wanted
-            // before; only then is there anyone to wake.
-            if (read_.load() >= before + lead_) {
+            // before; it is woken once it may go on, a batch later.
+            const std::int64_t read = read_.load();
+            if (read >= before + lead_ && read < end + lead_) {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 wantedMore_.notify_one();
             }
