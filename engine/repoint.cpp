@@ -29,11 +29,37 @@ bool HoldingFolders::contains(std::string_view folder) const {
     return folders_.find(WithoutTrailingSlash(folder)) != folders_.end();
 }
 
+std::string_view FolderMoves::keep(std::string_view text) {
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    if (blocks_.empty() || text.size() > blockSize_ - blockUsed_) {
+        blockSize_ = std::max(kBlock, text.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    char* at = blocks_.back().get() + blockUsed_;
+    std::copy(text.begin(), text.end(), at);
+    blockUsed_ += text.size();
+    return {at, text.size()};
+}
+
+const FolderMoves::Move* FolderMoves::From(const Moves& moves, std::size_t sequence) {
+    if (moves.first.sequence >= sequence) return &moves.first;
+    const auto move = std::lower_bound(moves.later.begin(), moves.later.end(), sequence,
+                                       [](const Move& m, std::size_t s) { return m.sequence < s; });
+    return move == moves.later.end() ? nullptr : &*move;
+}
+
 void FolderMoves::record(std::string_view from, std::string_view to) {
     from = WithoutTrailingSlash(from);
     to = WithoutTrailingSlash(to);
     if (from.empty() || from == to) return;
-    moves_[std::string(from)].push_back(Move{count_++, std::string(to)});
+    const Move move{count_++, keep(to)};
+    const auto known = moves_.find(from);
+    if (known != moves_.end()) {
+        known->second.later.push_back(move);
+    } else {
+        moves_.emplace(keep(from), Moves{move, {}});
+    }
 }
 
 bool FolderMoves::movesAFolderOf(std::string_view path) const {
@@ -45,16 +71,18 @@ bool FolderMoves::movesAFolderOf(std::string_view path) const {
     return false;
 }
 
+bool FolderMoves::movesItem(std::string_view path) const {
+    return moves_.find(WithoutTrailingSlash(path)) != moves_.end();
+}
+
 std::string FolderMoves::repointItem(std::string_view path) const {
     std::string result(path);
     std::size_t nextSequence = 0;
     for (;;) {
         const auto found = moves_.find(WithoutTrailingSlash(result));
         if (found == moves_.end()) return result;
-        const std::vector<Move>& moves = found->second;
-        const auto move = std::lower_bound(moves.begin(), moves.end(), nextSequence,
-                                           [](const Move& m, std::size_t s) { return m.sequence < s; });
-        if (move == moves.end()) return result;
+        const Move* move = From(found->second, nextSequence);
+        if (!move) return result;
         // Renamed into another folder, whose folders may have moved: the whole way.
         const std::string_view folder = std::string_view(result).substr(0, result.rfind('/') + 1);
         if (move->to.size() <= folder.size() ||
@@ -78,14 +106,12 @@ std::string FolderMoves::repoint(std::string_view path, std::size_t since, bool 
     for (;;) {
         std::size_t bestSequence = std::numeric_limits<std::size_t>::max();
         std::size_t bestLength = 0;
-        const std::string* bestTarget = nullptr;
+        const std::string_view* bestTarget = nullptr;
         auto consider = [&](std::size_t length) {
             const auto found = moves_.find(std::string_view(result).substr(0, length));
             if (found == moves_.end()) return;
-            const std::vector<Move>& moves = found->second;
-            const auto move = std::lower_bound(moves.begin(), moves.end(), nextSequence,
-                                               [](const Move& m, std::size_t s) { return m.sequence < s; });
-            if (move != moves.end() && move->sequence < bestSequence) {
+            const Move* move = From(found->second, nextSequence);
+            if (move && move->sequence < bestSequence) {
                 bestSequence = move->sequence;
                 bestLength = length;
                 bestTarget = &move->to;

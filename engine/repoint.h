@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,19 +55,42 @@ public:
     // items is followed with one lookup per rename rather than one per folder
     // of the path.
     std::string repointItem(std::string_view path) const;
+    // Whether a rename of the item at `path` itself is recorded.
+    bool movesItem(std::string_view path) const;
 
     bool empty() const { return count_ == 0; }
     // How many renames have been recorded.
     std::size_t size() const { return count_; }
 
+    FolderMoves() = default;
+    FolderMoves(const FolderMoves&) = delete;
+    FolderMoves& operator=(const FolderMoves&) = delete;
+    FolderMoves(FolderMoves&&) noexcept = default;
+    FolderMoves& operator=(FolderMoves&&) noexcept = default;
+
 private:
     struct Move {
         std::size_t sequence;
-        std::string to;
+        std::string_view to;
     };
+    // The renames of one path, in order: nearly always one.
+    struct Moves {
+        Move first;
+        std::vector<Move> later;
+    };
+    // The first rename of `moves` from `sequence` on; null when none.
+    static const Move* From(const Moves& moves, std::size_t sequence);
+    // A copy of `text` that stays where it is for as long as the moves are kept.
+    std::string_view keep(std::string_view text);
+
     // Keyed by the folder's path before the rename; one folder path can be
     // renamed more than once in a run (a/ away, b/ into a/, a/ away again).
-    std::unordered_map<std::string, std::vector<Move>, PathHash, std::equal_to<>> moves_;
+    // A list of 100,000 renamed items is kept (and given back) in few
+    // pieces: the paths in blocks of their own, not a string each.
+    std::unordered_map<std::string_view, Moves, PathHash> moves_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blockSize_ = 0;
+    std::size_t blockUsed_ = 0;
     std::size_t count_ = 0;
 };
 

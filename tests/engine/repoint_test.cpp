@@ -53,6 +53,26 @@ TEST_P(RepointTest, PathsFollowTheirFolders) {
 INSTANTIATE_TEST_SUITE_P(Moves, RepointTest, ::testing::ValuesIn(kRepointCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A long list of renamed items, whose paths fill many of the blocks they are
+// kept in (one path longer than a block among them), still answers for every
+// item once the moves have been handed on to another owner.
+TEST(RepointItselfTest, ALongListOfRenamesIsKeptWholeWhenHandedOn) {
+    FolderMoves recorded;
+    const std::string longName(70'000, 'n');
+    recorded.record("/d/" + longName, "/d/long");
+    for (int i = 0; i < 5'000; ++i) {
+        recorded.record("/d/folder/IMG_" + std::to_string(10000 + i) + ".JPG",
+                        "/d/folder/img_" + std::to_string(10000 + i) + ".jpg");
+    }
+    const FolderMoves moves = std::move(recorded);
+    EXPECT_EQ(moves.size(), 5'001u);
+    EXPECT_EQ(moves.repointItem("/d/" + longName), "/d/long");
+    EXPECT_EQ(moves.repointItem("/d/folder/IMG_10000.JPG"), "/d/folder/img_10000.jpg");
+    EXPECT_EQ(moves.repointItem("/d/folder/IMG_14999.JPG"), "/d/folder/img_14999.jpg");
+    EXPECT_EQ(moves.repoint("/d/folder/IMG_12345.JPG", 0, true), "/d/folder/img_12345.jpg");
+    EXPECT_EQ(moves.repointItem("/d/folder/IMG_15000.JPG"), "/d/folder/IMG_15000.JPG");
+}
+
 // Following renamed items rather than folders: an item renamed back, then
 // the folder that holds it.
 TEST(RepointItselfTest, ItemsFollowTheirOwnRenamesToo) {
