@@ -103,6 +103,19 @@ void EntryList::rebuildRows(int first, int last, const Rebuild& rebuild) {
     signalRows(changed);
 }
 
+void EntryList::rebuildWhere(const Touches& touches, const Rebuild& rebuild) {
+    std::vector<std::uint32_t> changed;
+    for (int row = 0; row < count(); ++row) {
+        const auto at = static_cast<size_t>(row);
+        if (!touches(row, entries_->folder(at), entries_->name(at))) continue;
+        ListEntry entry = entries_->entry(at);
+        if (!rebuild(row, entry)) continue;
+        own().set(at, entry);
+        changed.push_back(static_cast<std::uint32_t>(row));
+    }
+    signalRows(changed);
+}
+
 void EntryList::proposeRows(int first, int last, const Propose& propose) {
     first = std::max(first, 0);
     last = std::min(last, count() - 1);

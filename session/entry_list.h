@@ -64,6 +64,11 @@ public:
     using Rebuild = std::function<bool(int row, ListEntry& entry)>;
     void rebuildRows(int first, int last, const Rebuild& rebuild);
     void rebuildWhere(const Rebuild& rebuild) { rebuildRows(0, count() - 1, rebuild); }
+    // The same for the rows `touches` picks from the folder and name of
+    // their current paths, read in place: a long list whose entries mostly
+    // stay is not made whole for it.
+    using Touches = std::function<bool(int row, std::string_view folder, std::string_view name)>;
+    void rebuildWhere(const Touches& touches, const Rebuild& rebuild);
     // Offers rows `first` to `last` to `propose`, which writes the row's
     // proposed path over `proposed` and what it lacks over `missing`; the
     // rows whose proposal changes take it and are signalled in runs.

@@ -852,13 +852,19 @@ void Session::undoEnded() {
         std::string lastFolder;
         bool asked = false;
         bool folderMoved = true;
-        entries_.rebuildWhere([&](int row, ListEntry& entry) {
-            const std::string_view folder = FolderPart(entry.current);
+        std::string path;
+        const auto touched = [&](int, std::string_view folder, std::string_view name) {
             if (!asked || folder != lastFolder) {
                 asked = true;
                 lastFolder.assign(folder);
                 folderMoved = restored.movesAFolderOf(lastFolder);
             }
+            if (folderMoved) return true;
+            path.assign(folder);
+            path += name;
+            return restored.movesItem(path);
+        };
+        entries_.rebuildWhere(touched, [&](int row, ListEntry& entry) {
             std::string current =
                 folderMoved ? restored.repoint(entry.current, 0, true) : restored.repointItem(entry.current);
             if (current == entry.current) return false;
