@@ -256,8 +256,10 @@ public:
         : entries_(entries), planner_(PlannerOf(entries)), cache_(cache) {}
 
     std::optional<std::vector<ConflictMark>> run(const std::function<bool()>& cancelled) {
-        if (!loaded_) loadFolders();
-        loaded_ = true;
+        if (!loaded_) {
+            loadFolders();
+            loaded_ = true;
+        }
         warmed_ = nullptr;
         std::vector<ConflictMark> marks(entries_.size());
         for (size_t i = 0; i < entries_.size(); ++i) {
@@ -827,6 +829,7 @@ std::optional<std::vector<ConflictMark>> PredictRun(const EntryStore& entries,
     if (memory.kept_ && memory.kept_->layout == entries.layout() && memory.kept_->play.replayable()) {
         memory.kept_->play.replay(stored);
     } else {
+        // The old play goes before the new one is made: two are never held at once.
         memory.kept_.reset();
         memory.kept_.reset(
             new PredictionMemory::KeptPlay{RunSimulation(stored, *memory.folders_), entries.layout()});

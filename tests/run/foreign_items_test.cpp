@@ -208,13 +208,7 @@ TEST_F(ForeignItemsTest, UndoSkipsAnItemPutUnderARenamedNameSince) {
         std::filesystem::remove_all(files());
         std::filesystem::remove_all(journals());
         std::filesystem::create_directories(files());
-        std::vector<std::pair<std::string, std::string>> pairs;
-        for (int i = 0; i < count; ++i) {
-            const std::string name = "f" + std::to_string(10 + i);
-            makeTree({name});
-            pairs.emplace_back(name, name + ".new");
-        }
-        run(entries(pairs));
+        run(entries(makeFilesToRename(count, 10)));
         // Deleted and made anew at once: ext4 tends to give it the same inode number.
         std::filesystem::remove(at("f10.new"));
         ASSERT_TRUE(WriteFile(at("f10.new"), "<foreign>"));

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,17 @@ protected:
         std::vector<ListEntry> list;
         for (const auto& [from, to] : pairs) list.push_back(ListEntry{at(from), at(to)});
         return list;
+    }
+
+    // `count` files "f<first>", "f<first + 1>", ..., each to be renamed to its name with ".new" after it.
+    std::vector<std::pair<std::string, std::string>> makeFilesToRename(int count, int first) {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "f" + std::to_string(first + i);
+            makeTree({name});
+            pairs.emplace_back(name, name + ".new");
+        }
+        return pairs;
     }
 
     // A run over `list`, from beginning to end; the outcomes of its entries.

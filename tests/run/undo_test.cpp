@@ -77,13 +77,7 @@ TEST_F(UndoTest, SkipsAnItemAnotherProgramRenamedSince) {
 // turn comes, is still told from the one the run renamed.
 TEST_F(UndoTest, SkipsAnItemReplacedWhileTheUndoGoesOn) {
     constexpr int kCount = 3000;
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (int i = 0; i < kCount; ++i) {
-        const std::string name = "f" + std::to_string(10000 + i);
-        makeTree({name});
-        pairs.emplace_back(name, name + ".new");
-    }
-    run(entries(pairs));
+    run(entries(makeFilesToRename(kCount, 10000)));
     frame_ = 0;
 
     // Undo takes the last renamed item back first, so "f10000.new" comes last.
