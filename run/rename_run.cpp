@@ -86,7 +86,7 @@ bool RenameRun::beginUndoOf(const std::string& runId) {
         return false;
     }
     std::string undoes = contents.header.runId;
-    return begin(RunKind::Undo, UndoPlan(std::move(contents)), std::move(undoes));
+    return begin(RunKind::Undo, UndoPlan(std::move(contents), &undone_), std::move(undoes));
 }
 
 bool RenameRun::begin(RunKind kind, std::vector<PlanEntry> plan, std::string undoes) {
@@ -520,10 +520,14 @@ std::vector<RenamedEntry> RenamedEntries(const JournalContents& contents) {
     return renamed;
 }
 
-std::vector<PlanEntry> UndoPlan(JournalContents&& finished) {
+std::vector<PlanEntry> UndoPlan(JournalContents&& finished, std::vector<std::int64_t>* undone) {
     // Made in the finished plan's own room: a long plan is not copied.
     std::vector<PlanEntry> plan = std::move(finished.plan);
     const std::size_t count = std::min(finished.outcomes.size(), plan.size());
+    if (undone) {
+        undone->clear();
+        undone->reserve(count);
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         auto& record = finished.outcomes[i];
@@ -536,9 +540,11 @@ std::vector<PlanEntry> UndoPlan(JournalContents&& finished) {
         back.current = std::move(from);
         back.proposed = std::move(to);
         back.identity = entry.identity;
+        if (undone) undone->push_back(static_cast<std::int64_t>(i));
     }
     plan.resize(kept);
     std::reverse(plan.begin(), plan.end());
+    if (undone) std::reverse(undone->begin(), undone->end());
     return plan;
 }
 

@@ -116,6 +116,13 @@ public:
     // taken once a frame until the end, which it returns.
     RunEnd execute(RunListener& listener);
 
+    // For an undo: the entry of the run taken back that entry `index` renames
+    // back; -1 when not known.
+    std::int64_t undoneEntry(std::int64_t index) const {
+        return static_cast<std::size_t>(index) < undone_.size() ? undone_[static_cast<std::size_t>(index)]
+                                                                : -1;
+    }
+
     // The folder renames the run has seen, for following entries that were
     // settled before a folder holding them moved; once the run has ended.
     const FolderMoves& folderMoves() const { return planner_->moves(); }
@@ -160,6 +167,8 @@ private:
     std::string runId_;
     std::string undoes_;
     std::vector<PlanEntry> plan_;
+    // For an undo, the entry of the run taken back behind each of the plan's.
+    std::vector<std::int64_t> undone_;
     std::unique_ptr<RunPlanner> planner_;
     std::unique_ptr<platform::Renamer> renamer_;
     std::unique_ptr<IdentityReader> identities_;
@@ -217,7 +226,7 @@ bool UndoAvailable(const std::string& journalFolder);
 // The plan that takes back a finished run: its renamed items, last first,
 // each from where the run put it back to where it was. The paths are moved
 // out of `finished`.
-std::vector<PlanEntry> UndoPlan(JournalContents&& finished);
+std::vector<PlanEntry> UndoPlan(JournalContents&& finished, std::vector<std::int64_t>* undone = nullptr);
 
 // Where each entry of a run ended, read from a finished journal.
 struct RenamedEntry {

@@ -116,6 +116,14 @@ void EntryList::rebuildWhere(const Touches& touches, const Rebuild& rebuild) {
     signalRows(changed);
 }
 
+void EntryList::announceRows(const std::function<bool(int row)>& changed) {
+    std::vector<std::uint32_t> rows;
+    for (int row = 0; row < count(); ++row) {
+        if (changed(row)) rows.push_back(static_cast<std::uint32_t>(row));
+    }
+    signalRows(rows);
+}
+
 void EntryList::proposeRows(int first, int last, const Propose& propose) {
     first = std::max(first, 0);
     last = std::min(last, count() - 1);

@@ -69,6 +69,8 @@ public:
     // stay is not made whole for it.
     using Touches = std::function<bool(int row, std::string_view folder, std::string_view name)>;
     void rebuildWhere(const Touches& touches, const Rebuild& rebuild);
+    // Tells the views of the rows `changed` picks, which were replaced quietly.
+    void announceRows(const std::function<bool(int row)>& changed);
     // Offers rows `first` to `last` to `propose`, which writes the row's
     // proposed path over `proposed` and what it lacks over `missing`; the
     // rows whose proposal changes take it and are signalled in runs.

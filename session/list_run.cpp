@@ -94,7 +94,7 @@ void ListRun::showReloaded() {
 
 void ListRun::announceReloaded() {
     showReloaded();
-    list_.rebuildWhere([this](int row, ListEntry&) {
+    list_.announceRows([this](int row) {
         return static_cast<std::size_t>(row) < settled_.size() &&
                settled_[static_cast<std::size_t>(row)] != kNotReloaded;
     });

@@ -824,7 +824,11 @@ bool Session::startUndo(std::unique_ptr<run::RenameRun> run, bool begun) {
         return false;
     }
     sortedBy_.reset();
-    undoRun_ = std::make_unique<UndoRun>(*run, [this](int percent) { emit runProgress(percent); });
+    UndoRun::Hooks hooks;
+    hooks.progressed = [this](int percent) { emit runProgress(percent); };
+    hooks.reloadedQuietly = [this](const RowRanges& rows) { emit entriesReloadedQuietly(rows); };
+    hooks.rules = [this] { return makeRules(); };
+    undoRun_ = std::make_unique<UndoRun>(entries_, *run, std::move(hooks));
     undoRun_->begin();
     startJob(std::move(run), *undoRun_);
     connect(job_.get(), &RunJob::ended, this, &Session::undoEnded);
@@ -840,39 +844,7 @@ void Session::undoEnded() {
                                         "uruchomieniu program zapyta o to cofnięcie.")
                              .arg(QString::fromStdString(platform::ErrorText(end.error))));
     }
-    // Entries that name a restored item, or one inside a restored folder,
-    // name its old path again and propose anew from the options as they
-    // stand (their own path, should the options give no rules).
-    const FolderMoves& restored = undoRun_->restored();
-    if (!restored.empty()) {
-        const std::optional<RenameRules> rules = rulesInForce();
-        const std::int64_t count = entries_.count();
-        // Entries come folder by folder: whether a restored folder holds
-        // theirs is asked once per folder.
-        std::string lastFolder;
-        bool asked = false;
-        bool folderMoved = true;
-        std::string path;
-        const auto touched = [&](int, std::string_view folder, std::string_view name) {
-            if (!asked || folder != lastFolder) {
-                asked = true;
-                lastFolder.assign(folder);
-                folderMoved = restored.movesAFolderOf(lastFolder);
-            }
-            if (folderMoved) return true;
-            path.assign(folder);
-            path += name;
-            return restored.movesItem(path);
-        };
-        entries_.rebuildWhere(touched, [&](int row, ListEntry& entry) {
-            std::string current =
-                folderMoved ? restored.repoint(entry.current, 0, true) : restored.repointItem(entry.current);
-            if (current == entry.current) return false;
-            entry = rules ? TransformPath(current, row, count, *rules, entry.kind)
-                          : ListEntry{current, current, entry.kind};
-            return true;
-        });
-    }
+    undoRun_->end(undoRun_->restored().empty() ? std::nullopt : rulesInForce());
     const RunReport report = EndReport(run::RunKind::Undo, end, failures);
     job_.release()->deleteLater();
     undoRun_.reset();

@@ -209,6 +209,56 @@ TEST_F(JournalTest, UndoFromTheListTakesTheLastRunBack) {
     EXPECT_TRUE(mainWindow->progressGauge->isHidden());
 }
 
+// While the undo goes on, each entry names its item's old path as soon as
+// the item has it again, before the undo's end.
+TEST_F(JournalTest, TheListShowsEachRestoredNameWhileTheUndoGoesOn) {
+    makeTree({"A.TXT", "B.TXT", "C.TXT"});
+    addLowerCased({"A.TXT", "B.TXT", "C.TXT"});
+    mainWindow->applyRenames();
+    waitForRun();
+    ASSERT_EQ(relative(currentPaths()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+
+    std::vector<std::string> shownDuringUndo;
+    bool ended = false;
+    QObject::connect(session.get(), &kestrix::session::Session::entriesReloadedQuietly, mainWindow,
+                     [&](const kestrix::session::RowRanges& rows) {
+                         if (ended) return;
+                         for (const auto& [first, last] : rows) {
+                             for (int row = first; row <= last; ++row)
+                                 shownDuringUndo.push_back(session->entryList().at(row).current);
+                         }
+                     });
+    QObject::connect(session.get(), &kestrix::session::Session::runFinished, mainWindow,
+                     [&] { ended = true; });
+    mainWindow->undoLastRun();
+    waitForRun();
+
+    std::sort(shownDuringUndo.begin(), shownDuringUndo.end());
+    EXPECT_EQ(relative(shownDuringUndo), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT"}));
+    EXPECT_EQ(relative(currentPaths()), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT"}));
+    EXPECT_EQ(relative(proposedPaths()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+// The list was put in another order after the run: every entry still comes
+// back to its own item's old path, and proposes anew from there.
+TEST_F(JournalTest, UndoFindsEntriesTheListMovedSinceTheRun) {
+    makeTree({"Dir/", "Dir/A.TXT", "B.TXT", "C.TXT"});
+    addLowerCased({"Dir", "Dir/A.TXT", "B.TXT", "C.TXT"});
+    mainWindow->applyRenames();
+    waitForRun();
+    ASSERT_EQ(relative(currentPaths()), (std::vector<std::string>{"dir", "dir/a.txt", "b.txt", "c.txt"}));
+    session->entryList().reorder({3, 2, 1, 0});
+    ASSERT_EQ(relative(currentPaths()), (std::vector<std::string>{"c.txt", "b.txt", "dir/a.txt", "dir"}));
+
+    mainWindow->undoLastRun();
+    waitForRun();
+
+    EXPECT_EQ(tree(),
+              (Map{{"Dir/", "/"}, {"Dir/A.TXT", "<Dir/A.TXT>"}, {"B.TXT", "<B.TXT>"}, {"C.TXT", "<C.TXT>"}}));
+    EXPECT_EQ(relative(currentPaths()), (std::vector<std::string>{"C.TXT", "B.TXT", "Dir/A.TXT", "Dir"}));
+    EXPECT_EQ(relative(proposedPaths()), (std::vector<std::string>{"c.txt", "b.txt", "Dir/a.txt", "dir"}));
+}
+
 // The program was closed and started again: the last run can still be taken
 // back; an item whose old name is taken now stays, and the report says so.
 TEST_F(JournalTest, UndoAfterARestartReportsWhatItCannotTakeBack) {
