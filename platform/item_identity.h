@@ -22,27 +22,30 @@ namespace kestrix::platform {
 struct ItemIdentity {
     enum class Type : std::uint8_t { Unknown = 0, File = 1, Folder = 2, Link = 3, Other = 4 };
 
+    // What is known comes first, side by side, so that an identity fills 64
+    // bytes: a run keeps several for each of its entries.
     Type type = Type::Unknown;
     // The file system keeps an item's inode number for as long as the item
     // exists (not so on FUSE, where numbers go with names and lookups, nor on
     // FAT-like file systems, where they change with every mount).
     bool inodeLasts = false;
-    std::uint64_t inode = 0;  // 0 when unknown
-    bool hasTimes = false;    // size and modification time known
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
+    bool hasTimes = false;  // size and modification time known
     bool hasBirth = false;
-    std::int64_t bornNs = 0;
     bool hasGeneration = false;
-    std::uint32_t generation = 0;
-    // The mount the item was seen on, unique until the system restarts (0 when unknown).
-    std::uint64_t mount = 0;
     // Of a file's first bytes, where nothing better tells files apart.
     bool hasPrint = false;
+    std::uint32_t generation = 0;
+    std::uint64_t inode = 0;  // 0 when unknown
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t bornNs = 0;
+    // The mount the item was seen on, unique until the system restarts (0 when unknown).
+    std::uint64_t mount = 0;
     std::uint64_t print = 0;
 
     friend bool operator==(const ItemIdentity&, const ItemIdentity&) = default;
 };
+static_assert(sizeof(ItemIdentity) == 64);
 
 // The identity of the item at `path` itself (a link is not followed); none
 // when nothing is there.
