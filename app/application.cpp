@@ -5,9 +5,12 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "platform/memory_policy.h"
 #include "ui/dialogs.h"
 
-KestrixApplication::KestrixApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KestrixApplication::KestrixApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    kestrix::platform::KeepFreedMemoryForReuse();
+}
 
 bool KestrixApplication::notify(QObject* receiver, QEvent* event) {
     try {

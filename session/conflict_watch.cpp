@@ -12,8 +12,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <malloc.h>
 #include <pthread.h>
+
+#include "platform/memory_policy.h"
 
 namespace kestrix::session {
 
@@ -84,7 +85,7 @@ private:
             // once the marks follow, rather than stay with the process. (A
             // keystroke's play reuses what the one before freed.)
             if (marks && count != trimmedAt_ && newest_.load() == job.generation) {
-                malloc_trim(0);
+                platform::GiveBackFreedMemory();
                 trimmedAt_ = count;
             }
             if (marks) done_(job.generation, std::move(*marks));
