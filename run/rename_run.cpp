@@ -97,6 +97,7 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
     kind_ = kind;
     undoes_ = std::move(undoes);
     plan_ = std::move(plan);
+    planned_ = static_cast<std::int64_t>(plan_.size());
     runId_ = NewRunId();
     platform::RenameSteps* steps = this;
     renamer_ = std::make_unique<platform::Renamer>(runId_, steps);
@@ -266,6 +267,7 @@ bool RenameRun::takeOutcomes(RunListener& listener,
         if (in < 0) {
             thread_.join();
             ended_ = true;
+            releasePlan();
             if (failure_) std::rethrow_exception(failure_);
             listener.outcomesTaken();
             return true;
@@ -312,6 +314,16 @@ bool RenameRun::takeOutcomes(RunListener& listener,
     handoff_->taken(next_);
     listener.outcomesTaken();
     return false;
+}
+
+// Every outcome is taken: what only the renames needed is given back now,
+// so that a run started right after this one's end (an undo) finds its memory.
+void RenameRun::releasePlan() {
+    ahead_.reset();
+    std::vector<PlanEntry>().swap(plan_);
+    std::vector<std::int64_t>().swap(undone_);
+    std::vector<char>().swap(amended_);
+    handoff_.reset();
 }
 
 RunEnd RenameRun::execute(RunListener& listener) {
@@ -461,6 +473,8 @@ RunEnd RenameRun::finish() {
         // Entries a stopped run never reached were not renamed: undo needs no identity of theirs.
         const std::int64_t reached = index_ + 1;
         std::vector<platform::ItemIdentity> identities = identities_->finish(cancelled_.load());
+        // Only the identities that differ from those journaled before the renames are journaled again.
+        std::vector<std::pair<std::size_t, std::size_t>> changed;
         for (size_t i = 0; i < plan_.size() && static_cast<std::int64_t>(i) < reached; ++i) {
             // An item whose folder the run renamed under the reader is asked about where it is now.
             if (identities[i].type == platform::ItemIdentity::Type::Unknown && !planner_->moves().empty()) {
@@ -468,10 +482,18 @@ RunEnd RenameRun::finish() {
                 identities[i] = platform::IdentifyItem(planner_->moves().repoint(where))
                                     .value_or(platform::ItemIdentity{});
             }
-            plan_[i].identity = Later(plan_[i].identity, identities[i]);
+            platform::ItemIdentity later = Later(plan_[i].identity, identities[i]);
+            if (later == plan_[i].identity) continue;
+            plan_[i].identity = later;
+            if (!changed.empty() && changed.back().second == i) {
+                ++changed.back().second;
+            } else {
+                changed.emplace_back(i, i + 1);
+            }
         }
         identities_.reset();
-        if (!broken_ && renamed_ > 0 && !writer_.writeIdentities(plan_)) broken_ = writer_.error();
+        if (!broken_ && renamed_ > 0 && !changed.empty() && !writer_.writeIdentities(plan_, changed))
+            broken_ = writer_.error();
     }
     int ignored = 0;
     if (renamed_ == 0 && leftAt_.empty()) {

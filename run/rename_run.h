@@ -96,7 +96,7 @@ public:
     int error() const { return error_; }
     RunKind kind() const { return kind_; }
     const std::string& journalPath() const { return writer_.path(); }
-    std::int64_t size() const { return static_cast<std::int64_t>(plan_.size()); }
+    std::int64_t size() const { return planned_; }
     int frameMilliseconds() const { return static_cast<int>(frame_.count()); }
 
     // Sets the renames going on their own thread, after begin().
@@ -139,6 +139,8 @@ private:
     RunEnd finish();
     // Stops the renaming thread without recording the end, and waits for it.
     void abandon();
+    // Once every outcome is taken: gives back the plan and what read it.
+    void releasePlan();
     // Before the rename of entry `index`: the identities of the entries from
     // the last guarded one on, journaled and synced; false (broken_ set) when
     // the journal could not take them.
@@ -167,6 +169,7 @@ private:
     std::string runId_;
     std::string undoes_;
     std::vector<PlanEntry> plan_;
+    std::int64_t planned_ = 0;  // entries in the plan, kept once it is given back
     // For an undo, the entry of the run taken back behind each of the plan's.
     std::vector<std::int64_t> undone_;
     std::unique_ptr<RunPlanner> planner_;
