@@ -6,6 +6,10 @@
 
 namespace kestrix::run {
 
+// Records of a long list go out in pieces of about this many bytes: no buffer
+// grows to the size of the list.
+constexpr size_t kWritePiece = 256 * 1024;
+
 bool JournalWriter::create(const std::string& path, const JournalHeader& header) {
     path_ = path;
     const std::string folder(FolderPart(path));
@@ -73,14 +77,22 @@ bool JournalWriter::writeIdentities(const std::vector<PlanEntry>& plan) {
 }
 
 bool JournalWriter::writeIdentities(const std::vector<PlanEntry>& plan, std::size_t first, std::size_t end) {
-    buffer_.clear();
-    for (size_t from = first; from < end;) from = AppendIdentitiesPart(plan, from, end, buffer_);
-    return write(buffer_) && sync();
+    return writeIdentities(plan, {{first, end}}) && sync();
 }
 
-// Records of a long list go out in pieces of about this many bytes: no buffer
-// grows to the size of the list.
-constexpr size_t kWritePiece = 256 * 1024;
+bool JournalWriter::writeIdentities(const std::vector<PlanEntry>& plan,
+                                    const std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
+    buffer_.clear();
+    for (const auto& [first, end] : ranges) {
+        for (size_t from = first; from < end;) {
+            from = AppendIdentitiesPart(plan, from, end, buffer_);
+            if (buffer_.size() < kWritePiece) continue;
+            if (!write(buffer_)) return false;
+            buffer_.clear();
+        }
+    }
+    return buffer_.empty() || write(buffer_);
+}
 
 // Appends the records of entries 0 to `count` to the buffer, writing it
 // whenever it holds a piece; the rest stays in the buffer.
@@ -148,13 +160,16 @@ bool JournalWriter::finish() {
 }
 
 bool JournalWriter::finish(const RunSummary& summary) {
-    if (!finish()) return false;
     buffer_.clear();
+    AppendOutcomesRecord(pendingCount_, pending_, buffer_);
+    pending_.clear();
+    pendingCount_ = 0;
+    AppendFinished(buffer_);
+    // The summary goes with the end and one sync: only the history shows it,
+    // and reads the whole journal of a run without one (a summary cut off
+    // after the end counts as none).
     AppendSummary(summary, buffer_);
-    // Only the history shows the summary, and reads the whole journal of a
-    // run without one: the run has ended either way.
-    if (write(buffer_)) sync();
-    return true;
+    return write(buffer_) && sync();
 }
 
 void JournalWriter::close() { file_.close(); }

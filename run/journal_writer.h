@@ -33,6 +33,10 @@ public:
     // Those of the entries from `first` up to `end`, written and synced: the
     // renames of those entries may follow.
     bool writeIdentities(const std::vector<PlanEntry>& plan, std::size_t first, std::size_t end);
+    // Those of the entries of each range [first, end), written (not synced):
+    // identities that changed since they were written.
+    bool writeIdentities(const std::vector<PlanEntry>& plan,
+                         const std::vector<std::pair<std::size_t, std::size_t>>& ranges);
     bool writeAmendments(const std::vector<std::pair<std::int64_t, PlanEntry>>& changed);
     void addOutcome(std::int64_t index, const OutcomeRecord& record);
     // `from` and `to` only where they differ from the plan's paths.
