@@ -846,8 +846,10 @@ void Session::undoEnded() {
     }
     undoRun_->end(undoRun_->restored().empty() ? std::nullopt : rulesInForce());
     const RunReport report = EndReport(run::RunKind::Undo, end, failures);
-    job_.release()->deleteLater();
-    undoRun_.reset();
+    // The table of restored items goes with the job, once the end has been told.
+    RunJob* job = job_.release();
+    connect(job, &QObject::destroyed, [restored = std::shared_ptr<UndoRun>(std::move(undoRun_))] {});
+    job->deleteLater();
     conflicts_.resume();
     emit runFinished(report);
     emit undoAvailableChanged(undoAvailable());
