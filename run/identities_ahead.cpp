@@ -7,16 +7,10 @@
 
 namespace kestrix::run {
 
-namespace {
-
-// Items read between two looks at the plan: few enough that a change of the
-// plan waits for them only briefly.
-constexpr std::size_t kBatch = 256;
-
-}  // namespace
+const platform::ItemIdentity IdentitiesAhead::kUnknown{};
 
 IdentitiesAhead::IdentitiesAhead(const std::vector<PlanEntry>& plan, std::int64_t lead)
-    : plan_(plan), lead_(lead), found_(plan.size()) {}
+    : plan_(plan), lead_(lead), found_((plan.size() + kBatch - 1) / kBatch) {}
 
 IdentitiesAhead::~IdentitiesAhead() { stop(); }
 
@@ -55,7 +49,6 @@ void IdentitiesAhead::waitFor(std::int64_t end) {
 void IdentitiesAhead::read() {
     pthread_setname_np(pthread_self(), "identities-ahead");  // as profilers show it
     std::vector<std::string_view> paths;
-    std::vector<platform::ItemIdentity> batch;
     for (std::size_t first = 0; first < plan_.size();) {
         if (lead_ > 0) {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -69,8 +62,7 @@ void IdentitiesAhead::read() {
             paths.clear();
             for (std::size_t i = first; i < end; ++i) paths.emplace_back(plan_[i].current);
             try {
-                batch = platform::IdentifyEachItem(paths);
-                std::copy(batch.begin(), batch.end(), found_.begin() + static_cast<std::ptrdiff_t>(first));
+                found_[first / kBatch] = platform::IdentifyEachItem(paths);
             } catch (...) {
                 // Without identities undo and recovery go by names alone.
             }

@@ -28,7 +28,10 @@ public:
     // Waits until the identities of the entries before `end` are read.
     void waitFor(std::int64_t end);
     // The identity read of entry `index`, once waitFor() has passed it.
-    const platform::ItemIdentity& at(std::size_t index) const { return found_[index]; }
+    const platform::ItemIdentity& at(std::size_t index) const {
+        const std::vector<platform::ItemIdentity>& batch = found_[index / kBatch];
+        return batch.empty() ? kUnknown : batch[index % kBatch];
+    }
     // Held while the plan's paths change: the reader reads them meanwhile.
     std::mutex& planLock() { return planMutex_; }
     // Stops reading and waits for the thread.
@@ -37,9 +40,16 @@ public:
 private:
     void read();
 
+    // Items read between two looks at the plan: few enough that a change of the
+    // plan waits for them only briefly.
+    static constexpr std::size_t kBatch = 256;
+    static const platform::ItemIdentity kUnknown;
+
     const std::vector<PlanEntry>& plan_;
     const std::int64_t lead_;
-    std::vector<platform::ItemIdentity> found_;
+    // The identities read, a batch each, made by the reader as it goes: a
+    // long plan's start does not wait for room for all of them.
+    std::vector<std::vector<platform::ItemIdentity>> found_;
     std::atomic<std::int64_t> read_{0};
     // The end of the entries waited for so far (with a lead).
     std::atomic<std::int64_t> wanted_{0};

@@ -10,8 +10,7 @@
 
 namespace kestrix::run {
 
-IdentityReader::IdentityReader(const std::vector<PlanEntry>& plan)
-    : plan_(plan), renamed_(plan.size(), 0), identities_(plan.size()) {
+IdentityReader::IdentityReader(const std::vector<PlanEntry>& plan) : plan_(plan), renamed_(plan.size(), 0) {
     // Read now, before the run may change a path of its plan.
     std::unordered_map<std::string_view, size_t> byFolder;
     // Entries of one folder usually come together.
@@ -49,20 +48,25 @@ void IdentityReader::entryDone(std::int64_t index, bool renamed) {
 void IdentityReader::wake() { woken_.notify_one(); }
 
 std::vector<platform::ItemIdentity> IdentityReader::finish(bool reachedOnly) {
-    if (!thread_.joinable()) return std::move(identities_);
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        reachedOnly_ = reachedOnly;
-        finishing_ = true;
+    if (thread_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            reachedOnly_ = reachedOnly;
+            finishing_ = true;
+        }
+        woken_.notify_one();
+        thread_.join();
     }
-    woken_.notify_one();
-    thread_.join();
+    // Unknown for every item when the reader could not even begin.
+    if (identities_.size() != plan_.size()) identities_.assign(plan_.size(), platform::ItemIdentity{});
     return std::move(identities_);
 }
 
 void IdentityReader::read() {
     pthread_setname_np(pthread_self(), "identities-after");  // as profilers show it
     try {
+        // Made here, while the renames go on, rather than before the first of them.
+        identities_.assign(plan_.size(), platform::ItemIdentity{});
         std::vector<std::string_view> paths;
         for (const Folder& folder : folders_) {
             {
