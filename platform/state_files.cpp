@@ -291,9 +291,11 @@ bool AppendFile::append(const char* data, std::size_t size) {
     return true;
 }
 
-bool AppendFile::syncData() {
+bool AppendFile::syncData() { return syncData(error_); }
+
+bool AppendFile::syncData(int& error) const {
     if (fd_ < 0 || fdatasync(fd_) != 0) {
-        error_ = fd_ < 0 ? EBADF : errno;
+        error = fd_ < 0 ? EBADF : errno;
         return false;
     }
     NoteDiskStep(DiskStep::SyncFile, path_);

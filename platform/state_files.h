@@ -74,6 +74,8 @@ public:
     bool openExisting(const std::string& path);
     bool append(const char* data, std::size_t size);
     bool syncData();
+    // The same from another thread than the one writing (errno in `error`).
+    bool syncData(int& error) const;
     // Gives the open file another name in its folder, keeping its lock.
     bool renameTo(const std::string& path);
     void close();

@@ -27,6 +27,8 @@ public:
     void start();
     // Waits until the identities of the entries before `end` are read.
     void waitFor(std::int64_t end);
+    // How many entries are read so far (at() may be asked about each of them).
+    std::int64_t readSoFar() const { return read_.load(std::memory_order_acquire); }
     // The identity read of entry `index`, once waitFor() has passed it.
     const platform::ItemIdentity& at(std::size_t index) const {
         const std::vector<platform::ItemIdentity>& batch = found_[index / kBatch];

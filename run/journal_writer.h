@@ -37,6 +37,9 @@ public:
     // identities that changed since they were written.
     bool writeIdentities(const std::vector<PlanEntry>& plan,
                          const std::vector<std::pair<std::size_t, std::size_t>>& ranges);
+    // Makes what was written so far durable, from another thread than the
+    // one writing; errno in `error` when it could not.
+    bool syncWritten(int& error) const { return file_.syncData(error); }
     bool writeAmendments(const std::vector<std::pair<std::int64_t, PlanEntry>>& changed);
     void addOutcome(std::int64_t index, const OutcomeRecord& record);
     // `from` and `to` only where they differ from the plan's paths.

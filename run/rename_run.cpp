@@ -18,6 +18,10 @@ namespace kestrix::run {
 
 namespace {
 
+// The stretches of identities journaled ahead of a run's renames.
+constexpr std::int64_t kFirstStretch = 256;
+constexpr std::int64_t kLongestStretch = 32768;
+
 // The identity to keep of an item read before the run and again after it: the
 // earlier one where both name the same inode (it tells more, the listing
 // after the run gives the number alone), otherwise the later one.
@@ -110,7 +114,7 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
     // and which item each entry names from then on, ahead of the renames.
     const RunPlanner::Assumes assumes =
         kind == RunKind::Rename ? RunPlanner::Assumes::EarlierStay : RunPlanner::Assumes::EarlierMoved;
-    guarded_ = identify ? 0 : size();
+    guarded_ = written_ = identify ? 0 : size();
     // A run over the list journals what it reads; a run that takes renames
     // back compares it with the identities its plan came with.
     if (identify || kind != RunKind::Rename) {
@@ -142,7 +146,15 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
     if (failure) std::rethrow_exception(failure);
     // Before the first rename the journal knows its plan and the items of
     // its first entries (of all when the plan came with them).
-    if (!planWritten || !(identify ? guardFrom(0) : writer_.writeIdentities(plan_)) || !writer_.syncPlan()) {
+    // Before the first rename the journal knows its plan and the items of
+    // its first entries (of all when the plan came with them).
+    const auto firstIdentities = [&] {
+        const std::int64_t end = std::min(size(), kFirstStretch);
+        ahead_->waitFor(end);
+        return journalIdentities(end);
+    };
+    if (!planWritten || !(identify ? firstIdentities() : writer_.writeIdentities(plan_)) ||
+        !writer_.syncPlan()) {
         error_ = broken_ ? broken_ : writer_.error();
         broken_ = 0;
         if (ahead_) ahead_->stop();
@@ -153,31 +165,57 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
         }
         return false;
     }
+    guarded_ = written_;
+    if (identify) {
+        syncer_ = std::make_unique<JournalSyncer>([this](int& error) { return writer_.syncWritten(error); });
+        syncer_->start();
+    }
     if (identities_) identities_->start();
     return true;
 }
 
 // The entries of a run over the list are renamed only once the journal knows
 // their items, so that recovery and undo rename nothing that took an item's
-// place since; their identities are read ahead and journaled in stretches
-// that double up to a limit, each synced before the first rename of its own.
-bool RenameRun::guardFrom(std::int64_t index) {
-    if (broken_) return false;
-    constexpr std::int64_t kFirstStretch = 256;
-    constexpr std::int64_t kLongestStretch = 32768;
-    const std::int64_t stretch = std::clamp(guarded_, kFirstStretch, kLongestStretch);
-    const std::int64_t end = std::min(size(), std::max(index + 1, guarded_ + stretch));
-    if (end <= guarded_) return true;
-    ahead_->waitFor(end);
-    for (std::int64_t i = guarded_; i < end; ++i) {
+// place since. Their identities are read ahead and journaled in stretches
+// that double up to a limit; each stretch is synced on the syncer's thread
+// while the renames of the stretch before it go on, and its first rename
+// waits for that sync only should it not be done by then.
+void RenameRun::guard(std::int64_t index) {
+    if (broken_) return;
+    if (index >= guarded_) {
+        if (index >= written_) {
+            const std::int64_t stretch = std::clamp(written_, kFirstStretch, kLongestStretch);
+            const std::int64_t end = std::min(size(), std::max(index + 1, written_ + stretch));
+            ahead_->waitFor(end);
+            if (!journalIdentities(end)) return;
+            syncer_->request(written_);
+        }
+        const std::int64_t synced = syncer_->waitFor(index + 1);
+        if (synced <= index) {
+            broken_ = syncer_->error() ? syncer_->error() : EIO;
+            return;
+        }
+        guarded_ = synced;
+    }
+    // Nothing on its way to disk: the next stretch goes, as far as its identities are read.
+    if (written_ == guarded_ && written_ < size()) {
+        const std::int64_t stretch = std::clamp(written_, kFirstStretch, kLongestStretch);
+        const std::int64_t end = std::min({size(), written_ + stretch, ahead_->readSoFar()});
+        if (end < std::min(size(), written_ + kFirstStretch)) return;
+        if (journalIdentities(end)) syncer_->request(written_);
+    }
+}
+
+bool RenameRun::journalIdentities(std::int64_t end) {
+    for (std::int64_t i = written_; i < end; ++i) {
         const auto at = static_cast<size_t>(i);
         if (!amended_[at]) plan_[at].identity = ahead_->at(at);
     }
-    if (!writer_.writeIdentities(plan_, static_cast<size_t>(guarded_), static_cast<size_t>(end))) {
+    if (!writer_.writeIdentities(plan_, {{static_cast<size_t>(written_), static_cast<size_t>(end)}})) {
         broken_ = writer_.error();
         return false;
     }
-    guarded_ = end;
+    written_ = end;
     return true;
 }
 
@@ -214,7 +252,7 @@ void RenameRun::renameAll() {
         std::int64_t index = 0;
         for (; index < toRun_.load(); ++index) {
             if (cancelled_.load()) break;
-            if (index >= guarded_) guardFrom(index);
+            if (syncer_) guard(index);
             const bool plansPaths = apply(index, outcome_);
             const OutcomeHandoff::Asked asked = handoff_->asked();
             const bool frameDue = index == toRun_.load() - 1 || asked.frame;
@@ -469,6 +507,7 @@ RunEnd RenameRun::finish() {
         return end;
     }
     if (ahead_) ahead_->stop();
+    if (syncer_) syncer_->stop();
     if (identities_) {
         // Entries a stopped run never reached were not renamed: undo needs no identity of theirs.
         const std::int64_t reached = index_ + 1;

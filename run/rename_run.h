@@ -18,6 +18,7 @@
 #include "run/identities_ahead.h"
 #include "run/identity_reader.h"
 #include "run/journal_format.h"
+#include "run/journal_syncer.h"
 #include "run/journal_writer.h"
 #include "run/outcome_handoff.h"
 #include "run/run_planner.h"
@@ -141,10 +142,13 @@ private:
     void abandon();
     // Once every outcome is taken: gives back the plan and what read it.
     void releasePlan();
-    // Before the rename of entry `index`: the identities of the entries from
-    // the last guarded one on, journaled and synced; false (broken_ set) when
-    // the journal could not take them.
-    bool guardFrom(std::int64_t index);
+    // Before the rename of entry `index`: its identity journaled and synced
+    // (broken_ set when the journal could not take it), and the next stretch
+    // of identities on its way to disk.
+    void guard(std::int64_t index);
+    // The identities of the entries from the last journaled one up to `end`,
+    // written (not synced); false (broken_ set) when the journal could not take them.
+    bool journalIdentities(std::int64_t end);
     // The entries to run as the list stands now.
     std::int64_t entriesToRun(RunListener& listener) const;
     // On the taking thread while the renaming thread waits in a pause (or
@@ -181,6 +185,9 @@ private:
     // Entries whose path changed with the plan, and their identity with it.
     std::vector<char> amended_;
     JournalWriter writer_;
+    // Syncs the identities of a run over the list while the renames go on
+    // (declared after the writer: stopped before the journal is closed).
+    std::unique_ptr<JournalSyncer> syncer_;
     // An undo holds the lock of the journal it takes back, so that no other
     // window takes the same run back meanwhile.
     platform::AppendFile takingBack_;
@@ -194,6 +201,8 @@ private:
     std::int64_t renamed_ = 0;
     // Entries before this one have their identities journaled and synced.
     std::int64_t guarded_ = 0;
+    // ... and before this one journaled (at least).
+    std::int64_t written_ = 0;
     // The item renamed first, where it was before (for an undo: after) the run.
     std::string firstRenamed_;
     std::vector<std::string> leftAt_;

@@ -3,6 +3,7 @@
 // every rename of an item must find a synced journal that plans it (under a
 // synced folder entry), and the journal becomes the finished one only once
 // its synced part says the run finished.
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,12 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Syncs come from a thread of their own while the renames go on.
+std::mutex watching;
+
 void Watch(platform::DiskStep step, const std::string& path) {
     if (!watched) return;
+    const std::lock_guard<std::mutex> lock(watching);
     Watched& w = *watched;
     switch (step) {
         case platform::DiskStep::WriteFile:
