@@ -76,10 +76,6 @@ bool JournalWriter::writeIdentities(const std::vector<PlanEntry>& plan) {
     return writeInPieces(plan.size(), appendRecord) && write(buffer_);
 }
 
-bool JournalWriter::writeIdentities(const std::vector<PlanEntry>& plan, std::size_t first, std::size_t end) {
-    return writeIdentities(plan, {{first, end}}) && sync();
-}
-
 bool JournalWriter::writeIdentities(const std::vector<PlanEntry>& plan,
                                     const std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
     buffer_.clear();

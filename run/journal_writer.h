@@ -30,11 +30,9 @@ public:
     bool syncPlan();
     // The identities of the plan's items, written (not synced) once known.
     bool writeIdentities(const std::vector<PlanEntry>& plan);
-    // Those of the entries from `first` up to `end`, written and synced: the
-    // renames of those entries may follow.
-    bool writeIdentities(const std::vector<PlanEntry>& plan, std::size_t first, std::size_t end);
     // Those of the entries of each range [first, end), written (not synced):
-    // identities that changed since they were written.
+    // a stretch read ahead of the renames, or identities that changed since
+    // they were written.
     bool writeIdentities(const std::vector<PlanEntry>& plan,
                          const std::vector<std::pair<std::size_t, std::size_t>>& ranges);
     // Makes what was written so far durable, from another thread than the

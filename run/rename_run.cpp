@@ -146,8 +146,6 @@ bool RenameRun::start(RunKind kind, std::vector<PlanEntry> plan, std::string und
     if (failure) std::rethrow_exception(failure);
     // Before the first rename the journal knows its plan and the items of
     // its first entries (of all when the plan came with them).
-    // Before the first rename the journal knows its plan and the items of
-    // its first entries (of all when the plan came with them).
     const auto firstIdentities = [&] {
         const std::int64_t end = std::min(size(), kFirstStretch);
         ahead_->waitFor(end);
