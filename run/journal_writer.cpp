@@ -122,20 +122,21 @@ void JournalWriter::addOutcome(std::int64_t index, Outcome outcome, std::int32_t
     ++pendingCount_;
 }
 
-bool JournalWriter::flush() {
-    if (pendingCount_ == 0) return true;
+void JournalWriter::startWithPending() {
     buffer_.clear();
     AppendOutcomesRecord(pendingCount_, pending_, buffer_);
     pending_.clear();
     pendingCount_ = 0;
+}
+
+bool JournalWriter::flush() {
+    if (pendingCount_ == 0) return true;
+    startWithPending();
     return write(buffer_);
 }
 
 bool JournalWriter::writeStep(bool begin, const StepRecord& step) {
-    buffer_.clear();
-    AppendOutcomesRecord(pendingCount_, pending_, buffer_);
-    pending_.clear();
-    pendingCount_ = 0;
+    startWithPending();
     AppendStep(begin, step, buffer_);
     return write(buffer_);
 }
@@ -146,25 +147,17 @@ bool JournalWriter::writeChoice(Settling choice) {
     return write(buffer_) && sync();
 }
 
-bool JournalWriter::finish() {
-    buffer_.clear();
-    AppendOutcomesRecord(pendingCount_, pending_, buffer_);
-    pending_.clear();
-    pendingCount_ = 0;
-    AppendFinished(buffer_);
-    return write(buffer_) && sync();
-}
+bool JournalWriter::finish() { return writeEnd(nullptr); }
 
-bool JournalWriter::finish(const RunSummary& summary) {
-    buffer_.clear();
-    AppendOutcomesRecord(pendingCount_, pending_, buffer_);
-    pending_.clear();
-    pendingCount_ = 0;
+bool JournalWriter::finish(const RunSummary& summary) { return writeEnd(&summary); }
+
+bool JournalWriter::writeEnd(const RunSummary* summary) {
+    startWithPending();
     AppendFinished(buffer_);
     // The summary goes with the end and one sync: only the history shows it,
     // and reads the whole journal of a run without one (a summary cut off
     // after the end counts as none).
-    AppendSummary(summary, buffer_);
+    if (summary) AppendSummary(*summary, buffer_);
     return write(buffer_) && sync();
 }
 

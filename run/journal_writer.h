@@ -63,6 +63,10 @@ public:
 private:
     bool write(const std::string& bytes);
     bool sync();
+    // Empties the buffer but for the record of the outcomes still pending.
+    void startWithPending();
+    // The pending outcomes and the end (with `summary` where given), synced.
+    bool writeEnd(const RunSummary* summary);
     bool writeInPieces(std::size_t count,
                        const std::function<std::size_t(std::size_t, std::string&)>& appendRecord);
 

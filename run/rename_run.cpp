@@ -18,9 +18,14 @@ namespace kestrix::run {
 
 namespace {
 
-// The stretches of identities journaled ahead of a run's renames.
+// The stretches of identities journaled ahead of a run's renames: the first
+// short, each next one as long as all before it, up to a limit.
 constexpr std::int64_t kFirstStretch = 256;
 constexpr std::int64_t kLongestStretch = 32768;
+
+std::int64_t StretchAfter(std::int64_t journaled) {
+    return std::clamp(journaled, kFirstStretch, kLongestStretch);
+}
 
 // The identity to keep of an item read before the run and again after it: the
 // earlier one where both name the same inode (it tells more, the listing
@@ -182,8 +187,7 @@ void RenameRun::guard(std::int64_t index) {
     if (broken_) return;
     if (index >= guarded_) {
         if (index >= written_) {
-            const std::int64_t stretch = std::clamp(written_, kFirstStretch, kLongestStretch);
-            const std::int64_t end = std::min(size(), std::max(index + 1, written_ + stretch));
+            const std::int64_t end = std::min(size(), std::max(index + 1, written_ + StretchAfter(written_)));
             ahead_->waitFor(end);
             if (!journalIdentities(end)) return;
             syncer_->request(written_);
@@ -197,8 +201,7 @@ void RenameRun::guard(std::int64_t index) {
     }
     // Nothing on its way to disk: the next stretch goes, as far as its identities are read.
     if (written_ == guarded_ && written_ < size()) {
-        const std::int64_t stretch = std::clamp(written_, kFirstStretch, kLongestStretch);
-        const std::int64_t end = std::min({size(), written_ + stretch, ahead_->readSoFar()});
+        const std::int64_t end = std::min({size(), written_ + StretchAfter(written_), ahead_->readSoFar()});
         if (end < std::min(size(), written_ + kFirstStretch)) return;
         if (journalIdentities(end)) syncer_->request(written_);
     }

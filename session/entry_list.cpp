@@ -233,4 +233,28 @@ void EntryList::setMarks(std::vector<ConflictMark> marks) {
     marks_.resize(entries_->size());
 }
 
+void QuietRows::add(int row) {
+    if (!rows_.empty() && rows_.back().second == row - 1) {
+        rows_.back().second = row;
+    } else {
+        rows_.emplace_back(row, row);
+    }
+}
+
+void QuietRows::tell(const std::function<void(const RowRanges& rows)>& tell) {
+    if (rows_.empty()) return;
+    tell(rows_);
+    rows_.clear();
+}
+
+std::vector<QMetaObject::Connection> WatchRowsMoving(EntryList& list, const std::function<void()>& moved) {
+    return {
+        QObject::connect(&list, &EntryList::rowsInserted, moved),
+        QObject::connect(&list, &EntryList::rowsRemoved, moved),
+        QObject::connect(&list, &EntryList::rowsMoved, moved),
+        QObject::connect(&list, &EntryList::layoutChanged, moved),
+        QObject::connect(&list, &EntryList::modelReset, moved),
+    };
+}
+
 }  // namespace kestrix::session

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QAbstractListModel>
+#include <QMetaObject>
 
 #include "engine/list_entry.h"
 #include "session/entry_store.h"
@@ -103,5 +104,21 @@ private:
     std::shared_ptr<EntryStore> entries_;
     std::vector<ConflictMark> marks_;  // as many as entries
 };
+
+// Rows whose entries were replaced quietly, gathered as ranges until the
+// views are told of them.
+class QuietRows {
+public:
+    void add(int row);
+    // Hands the rows gathered to `tell`, should there be any, and forgets them.
+    void tell(const std::function<void(const RowRanges& rows)>& tell);
+
+private:
+    RowRanges rows_;
+};
+
+// Connections that call `moved` whenever rows of `list` come, go or move (an
+// entry changing in place leaves the rows where they are).
+std::vector<QMetaObject::Connection> WatchRowsMoving(EntryList& list, const std::function<void()>& moved);
 
 }  // namespace kestrix::session

@@ -12,14 +12,8 @@ ListRun::ListRun(EntryList& list, run::RenameRun& run, Hooks hooks)
     // Entries change only with a signal of the list (this run's own quiet
     // reloads aside); until one comes they are the plan's.
     const auto changed = [this] { listChanged_ = true; };
-    watches_ = {
-        QObject::connect(&list_, &EntryList::dataChanged, changed),
-        QObject::connect(&list_, &EntryList::rowsInserted, changed),
-        QObject::connect(&list_, &EntryList::rowsRemoved, changed),
-        QObject::connect(&list_, &EntryList::rowsMoved, changed),
-        QObject::connect(&list_, &EntryList::layoutChanged, changed),
-        QObject::connect(&list_, &EntryList::modelReset, changed),
-    };
+    watches_ = WatchRowsMoving(list_, changed);
+    watches_.push_back(QObject::connect(&list_, &EntryList::dataChanged, changed));
 }
 
 ListRun::~ListRun() {
@@ -65,7 +59,7 @@ void ListRun::entryDone(std::int64_t index, const run::EntryOutcome& outcome) {
     const int row = static_cast<int>(index);
     if (reloading_ && row < list_.count()) {
         const std::string& where = failed ? outcome.from : outcome.to;
-        const ItemKind kind = list_.at(row).kind;
+        const ItemKind kind = list_.store().kind(static_cast<std::size_t>(row));
         reload(row, rules_ ? TransformPath(where, row, list_.count(), *rules_, kind)
                            : ListEntry{where, where, kind});
         settled_[static_cast<std::size_t>(row)] = outcome.folderMovesSoFar;
@@ -79,18 +73,10 @@ void ListRun::entryDone(std::int64_t index, const run::EntryOutcome& outcome) {
 // the end.
 void ListRun::reload(int row, ListEntry entry) {
     list_.replaceQuietly(row, std::move(entry));
-    if (!unshown_.empty() && unshown_.back().second == row - 1) {
-        unshown_.back().second = row;
-    } else {
-        unshown_.emplace_back(row, row);
-    }
+    unshown_.add(row);
 }
 
-void ListRun::showReloaded() {
-    if (unshown_.empty()) return;
-    hooks_.reloadedQuietly(unshown_);
-    unshown_.clear();
-}
+void ListRun::showReloaded() { unshown_.tell(hooks_.reloadedQuietly); }
 
 void ListRun::announceReloaded() {
     showReloaded();

@@ -83,7 +83,7 @@ private:
     static constexpr std::size_t kNotReloaded = static_cast<std::size_t>(-1);
     std::vector<std::size_t> settled_;
     // Rows reloaded since the view was last told, as ranges.
-    RowRanges unshown_;
+    QuietRows unshown_;
     ListEntry asked_;  // the entry last asked for, made whole from the list
 };
 

@@ -13,15 +13,7 @@ UndoRun::UndoRun(EntryList& list, run::RenameRun& run, Hooks hooks)
       hooks_(std::move(hooks)),
       progress_(run.size()),
       failures_(RenameFailures::Of::UndoneRenames) {
-    // A row changing its entry in place leaves the rows where they are.
-    const auto moved = [this] { rowsMoved_ = true; };
-    watches_ = {
-        QObject::connect(&list_, &EntryList::rowsInserted, moved),
-        QObject::connect(&list_, &EntryList::rowsRemoved, moved),
-        QObject::connect(&list_, &EntryList::rowsMoved, moved),
-        QObject::connect(&list_, &EntryList::layoutChanged, moved),
-        QObject::connect(&list_, &EntryList::modelReset, moved),
-    };
+    watches_ = WatchRowsMoving(list_, [this] { rowsMoved_ = true; });
 }
 
 UndoRun::~UndoRun() {
@@ -63,11 +55,7 @@ void UndoRun::entryDone(std::int64_t index, const run::EntryOutcome& outcome) {
             list_.replaceQuietly(row, rules_ ? TransformPath(outcome.to, row, list_.count(), *rules_, kind)
                                              : ListEntry{outcome.to, outcome.to, kind});
             followed_[static_cast<std::size_t>(row)] = restored_.size();
-            if (!unshown_.empty() && unshown_.back().second == row - 1) {
-                unshown_.back().second = row;
-            } else {
-                unshown_.emplace_back(row, row);
-            }
+            unshown_.add(row);
         }
     } else if (outcome.outcome == run::Outcome::Failed) {
         failures_.add(outcome);
@@ -75,11 +63,7 @@ void UndoRun::entryDone(std::int64_t index, const run::EntryOutcome& outcome) {
     if (progress_.advance()) hooks_.progressed(progress_.percent());
 }
 
-void UndoRun::showFollowed() {
-    if (unshown_.empty()) return;
-    hooks_.reloadedQuietly(unshown_);
-    unshown_.clear();
-}
+void UndoRun::showFollowed() { unshown_.tell(hooks_.reloadedQuietly); }
 
 void UndoRun::end(const std::optional<RenameRules>& rules) {
     showFollowed();

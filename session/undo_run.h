@@ -76,7 +76,7 @@ private:
     static constexpr std::size_t kNotFollowed = static_cast<std::size_t>(-1);
     std::vector<std::size_t> followed_;
     // Rows followed since the view was last told, as ranges.
-    RowRanges unshown_;
+    QuietRows unshown_;
 };
 
 }  // namespace kestrix::session
